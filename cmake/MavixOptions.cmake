@@ -1,0 +1,28 @@
+option(MAVIX_WERROR "Treat compiler warnings as errors" OFF)
+option(MAVIX_BUILD_TESTS "Build the test suite" ON)
+option(MAVIX_BUILD_BENCH "Build the benchmarks" OFF)
+option(MAVIX_BUILD_TOOLS "Build the command-line tools" ON)
+option(MAVIX_FUZZ "Build the libFuzzer targets (Clang only)" OFF)
+set(MAVIX_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefined or thread")
+set(MAVIX_VST_INSTALL_DIR "$ENV{HOME}/.vst" CACHE PATH "Folder the plug-in is installed into")
+
+# Warnings apply to our own targets only (third-party headers stay quiet).
+add_library(mavix_warnings INTERFACE)
+target_compile_options(mavix_warnings INTERFACE -Wall -Wextra $<$<BOOL:${MAVIX_WERROR}>:-Werror>)
+
+# The audio path must compute exactly the same in every build and on every
+# vector path: no contraction into fused multiply-adds behind our back.
+add_compile_options(-ffp-contract=off)
+
+if(MAVIX_SANITIZE)
+  add_compile_options(-fsanitize=${MAVIX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${MAVIX_SANITIZE})
+endif()
+if(MAVIX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MAVIX_FUZZ needs Clang")
+  endif()
+  # Every library gets the coverage instrumentation; only fuzz targets link the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

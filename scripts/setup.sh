@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs to build, test and run.
+# Quick when everything is there: apt is only touched for what is missing.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ clang pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libclang-rt-14-dev
+  libcurl4-openssl-dev libicu-dev libcpp-httplib-dev
+  libsndfile1-dev libfftw3-dev libcairo2-dev
+  libx11-dev libxtst-dev xvfb xauth
+  python3 python3-scipy python3-numpy
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [[ $(id -u) -eq 0 ]] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/vst24/AudioEffect.h"
+
+// The factory behind the entry point; only VSTPluginMain calls it.
+AudioEffect* createEffectInstance(audioMasterCallback a_pHostCallback);

@@ -1,0 +1,94 @@
+// Audio through the record: the copy into the host's outputs, in-place
+// blocks, zero-length and malformed blocks.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "PluginHost.h"
+
+using MavixTest::CPluginHost;
+
+namespace {
+
+std::vector<float> Noise(size_t n, unsigned seed) {
+  std::vector<float> v(n);
+  for (size_t i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    v[i] = static_cast<float>(static_cast<int>(seed >> 8) % 20000 - 10000) / 12000.0f;
+  }
+  return v;
+}
+
+class Processing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    effect = host.Create();
+    ASSERT_NE(effect, nullptr);
+    host.Prepare(effect, 44100.0f, 512);
+  }
+  CPluginHost host;
+  AEffect* effect = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Processing, DefaultsPassTheInputBitForBitAtEveryBlockSize) {
+  for (int frames : {1, 64, 100, 511, 512}) {
+    const auto left = Noise(frames, 1), right = Noise(frames, 2);
+    std::vector<float> outL(frames, 9.0f), outR(frames, 9.0f);
+    float* in[2] = {const_cast<float*>(left.data()), const_cast<float*>(right.data())};
+    float* out[2] = {outL.data(), outR.data()};
+    effect->processReplacing(effect, in, out, frames);
+    EXPECT_EQ(outL, left) << frames;
+    EXPECT_EQ(outR, right) << frames;
+  }
+}
+
+TEST_F(Processing, InPlaceEqualsSeparateBuffers) {
+  CPluginHost& h = host;
+  AEffect* twin = h.Create();
+  h.Prepare(twin, 44100.0f, 512);
+  for (AEffect* e : {effect, twin}) {
+    e->setParameter(e, 10, 0.9f);
+    e->setParameter(e, 25, 0.1f);
+  }
+  for (int block = 0; block < 20; ++block) {
+    auto left = Noise(512, 10 + block), right = Noise(512, 50 + block);
+    std::vector<float> outL(512), outR(512);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    twin->processReplacing(twin, in, out, 512);
+    h.Process(effect, left, right);
+    ASSERT_EQ(left, outL);
+    ASSERT_EQ(right, outR);
+  }
+}
+
+TEST_F(Processing, ZeroAndNegativeFrameCountsTouchNothing) {
+  std::vector<float> in(8, 0.25f), out(8, -1.0f);
+  float* pin[2] = {in.data(), in.data()};
+  float* pout[2] = {out.data(), out.data()};
+  effect->processReplacing(effect, pin, pout, 0);
+  effect->processReplacing(effect, pin, pout, -8);
+  EXPECT_EQ(out, std::vector<float>(8, -1.0f));
+  effect->processReplacing(effect, nullptr, pout, 8);
+  effect->processReplacing(effect, pin, nullptr, 8);
+  EXPECT_EQ(out, std::vector<float>(8, -1.0f));
+}
+
+TEST_F(Processing, TheBoostedBandIsAudible) {
+  effect->setParameter(effect, 18, 1.0f);  // 1000 Hz, +6 dB
+  // Let the glide settle, then measure a 1 kHz sine's gain.
+  std::vector<float> l(512), r(512);
+  double phase = 0, peak = 0;
+  for (int block = 0; block < 60; ++block) {
+    for (int i = 0; i < 512; ++i, phase += 2 * M_PI * 1000.0 / 44100.0)
+      l[i] = r[i] = static_cast<float>(0.25 * std::sin(phase));
+    host.Process(effect, l, r);
+    if (block >= 50)
+      for (float s : l) peak = std::max(peak, static_cast<double>(std::fabs(s)));
+  }
+  EXPECT_NEAR(20 * std::log10(peak / 0.25), 6.0, 0.05);
+}
