@@ -8,7 +8,10 @@ set(MAVIX_VST_INSTALL_DIR "$ENV{HOME}/.vst" CACHE PATH "Folder the plug-in is in
 
 # Warnings apply to our own targets only (third-party headers stay quiet).
 add_library(mavix_warnings INTERFACE)
-target_compile_options(mavix_warnings INTERFACE -Wall -Wextra $<$<BOOL:${MAVIX_WERROR}>:-Werror>)
+target_compile_options(mavix_warnings INTERFACE -Wall -Wextra $<$<BOOL:${MAVIX_WERROR}>:-Werror>
+  # GCC 12 reports false overlaps inside libstdc++'s own string concatenation
+  # at -O2 (GCC bug 105329); the warning says nothing about our code there.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 # The audio path must compute exactly the same in every build and on every
 # vector path: no contraction into fused multiply-adds behind our back.

@@ -23,9 +23,10 @@ TEST(Module, ExportsTheEntryPointAlone) {
   }
   ASSERT_EQ(pclose(pipe), 0);
   // Sanitizer builds add their own interceptor symbols; plain builds export exactly two.
-  for (const std::string& name : symbols)
-    if (name.rfind("__", 0) != 0 && name.rfind("_fini", 0) != 0 && name.rfind("_init", 0) != 0)
-      EXPECT_TRUE(name == "VSTPluginMain" || name == "main") << name;
+  for (const std::string& name : symbols) {
+    if (name.rfind("__", 0) == 0 || name == "_init" || name == "_fini") continue;
+    EXPECT_TRUE(name == "VSTPluginMain" || name == "main") << name;
+  }
   EXPECT_TRUE(symbols.count("VSTPluginMain"));
   EXPECT_TRUE(symbols.count("main"));
 }
