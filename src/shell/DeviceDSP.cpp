@@ -46,7 +46,7 @@ void CDeviceDSP::_ByHost_ParamGetName(int a_nIndex, char* a_szText) const {
 
 void CDeviceDSP::ParamValueSet(int a_nTag, float a_fValue, bool a_bNormalised) {
   ParamStore(a_nTag, a_fValue, a_bNormalised);
-  IndicationUpdate();
+  CPluginDSP::IndicationUpdate();
   ToHost_ParamAutomateSend(a_nTag, ParamNormalised(a_nTag, a_fValue, a_bNormalised));
 }
 

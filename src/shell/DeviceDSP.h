@@ -21,6 +21,7 @@ class CDeviceDSP : public CPluginDSP, public CVSTDSP {
   void _ByHost_ParamGetName(int a_nIndex, char* a_szText) const override;
   void ParamValueSet(int a_nTag, float a_fValue, bool a_bNormalised) override;
   float ParamValueGet(int a_nTag, bool a_bNormalised) const override;
+  void IndicationUpdate() override { CPluginDSP::IndicationUpdate(); }
 };
 
 }  // namespace Mavix

@@ -80,6 +80,9 @@ class CVSTDSP : public AudioEffectX {
   virtual bool _ByHost_GetOutputProperties(int a_nIndex, VstPinProperties* a_pProperties);
   virtual void ParamValueSet(int a_nTag, float a_fValue, bool a_bNormalised) = 0;
   virtual float ParamValueGet(int a_nTag, bool a_bNormalised) const = 0;
+  // Reads and resets the output peaks into the overload indicator; the
+  // engine behind the device does it, the adapter has none.
+  virtual void IndicationUpdate() {}
 
   // Reports to the host, by parameter tag; a tag outside the tag table sends nothing.
   void ToHost_ParamAutomateBegin(int a_nTag);

@@ -1,0 +1,206 @@
+// The editor opcodes and the bridge of an instance of the loaded module, heard
+// through a recording host callback. The bridge is reached the way a view
+// controller in another module would reach it: through its virtual messages.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FxpBytes.h"
+#include "PluginHost.h"
+#include "editor/Plugin.h"
+#include "editor/VSTGUI.h"
+#include "shell/VSTDSP.h"
+
+using MavixTest::CPluginHost;
+using MavixTest::HostCall;
+
+namespace {
+
+class EditorModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    effect = host.Create();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Editor()->Bridge());
+    host.ClearCalls();
+  }
+  VstIntPtr Dispatch(VstInt32 a_nOpcode, VstIntPtr a_nValue = 0, void* a_pPtr = nullptr) {
+    return host.Dispatch(effect, a_nOpcode, 0, a_nValue, a_pPtr);
+  }
+  Mavix::CVSTDSP* Instance() {
+    return static_cast<Mavix::CVSTDSP*>(static_cast<AudioEffect*>(effect->object));
+  }
+  Mavix::CVSTGUI* Editor() { return static_cast<Mavix::CVSTGUI*>(Instance()->getEditor()); }
+  // A fresh handle for every use: the test must not keep the bridge alive.
+  std::shared_ptr<CPlugin> Bridge() { return Editor()->Bridge(); }
+  // The host calls other than the version query, as (opcode, index, value, option).
+  std::vector<std::string> Heard() {
+    std::vector<std::string> v;
+    for (const HostCall& call : host.Calls())
+      v.push_back(std::to_string(call.opcode) + " " + std::to_string(call.index) + " " +
+                  std::to_string(call.value) + " " + std::to_string(call.opt));
+    return v;
+  }
+
+  CPluginHost host;
+  AEffect* effect = nullptr;
+};
+
+std::string _Call(VstInt32 a_nOpcode, VstInt32 a_nIndex, VstIntPtr a_nValue, float a_fOpt) {
+  return std::to_string(a_nOpcode) + " " + std::to_string(a_nIndex) + " " + std::to_string(a_nValue) + " " +
+         std::to_string(a_fOpt);
+}
+
+TEST_F(EditorModule, InstanceAnnouncesItsEditor) { EXPECT_EQ(effect->flags, 49); }
+
+TEST_F(EditorModule, RectangleBeforeAnyOpenIsTheControllersSize) {
+  ERect* pRect = nullptr;
+  ASSERT_EQ(Dispatch(effEditGetRect, 0, &pRect), 1);
+  ASSERT_NE(pRect, nullptr);
+  EXPECT_EQ(pRect->top, 0);
+  EXPECT_EQ(pRect->left, 0);
+  EXPECT_EQ(pRect->right, 900);
+  EXPECT_EQ(pRect->bottom, 420);
+  EXPECT_EQ(Dispatch(effEditGetRect, 0, nullptr), 0);
+}
+
+TEST_F(EditorModule, ProgramNameSurvivesOpeningAndClosingTheEditor) {
+  char szName[] = "Late Night Bass";
+  Dispatch(effSetProgramName, 0, szName);
+  // An X11 window id that no display knows: the editor must not touch it.
+  EXPECT_EQ(Dispatch(effEditOpen, 0, reinterpret_cast<void*>(0x3c00007)), 1);
+  Dispatch(effEditIdle);
+  Dispatch(effEditClose);
+  EXPECT_EQ(Dispatch(effEditOpen, 0, reinterpret_cast<void*>(0x3c00009)), 1);
+  Dispatch(effEditClose);
+  char szRead[25];
+  std::memset(szRead, 0x7f, sizeof szRead);
+  Dispatch(effGetProgramName, 0, szRead);
+  EXPECT_STREQ(szRead, "Late Night Bass");
+}
+
+TEST_F(EditorModule, BridgeDesignatesItsInstance) { EXPECT_EQ(Bridge()->DSP(), Instance()); }
+
+struct SGesture {
+  int32_t nTag;
+  std::vector<std::string> vExpected;
+};
+
+TEST_F(EditorModule, GestureReachesTheHostAsBeginAutomateEnd) {
+  const SGesture aCases[] = {
+      {2, {_Call(audioMasterBeginEdit, 0, 0, 0.0f), _Call(audioMasterAutomate, 0, 0, 0.75f),
+           _Call(audioMasterEndEdit, 0, 0, 0.0f)}},
+      {38, {_Call(audioMasterBeginEdit, 35, 0, 0.0f), _Call(audioMasterAutomate, 35, 0, 0.75f),
+            _Call(audioMasterEndEdit, 35, 0, 0.0f)}},
+      {39, {_Call(audioMasterBeginEdit, 37, 0, 0.0f), _Call(audioMasterAutomate, 37, 0, 0.75f),
+            _Call(audioMasterEndEdit, 37, 0, 0.0f)}},
+      {-3, {}},  // the read-only indicator has no host index
+      {1, {}},
+  };
+  for (const SGesture& c : aCases) {
+    host.ClearCalls();
+    Bridge()->paramAutomationBegin(c.nTag);
+    Bridge()->paramValueSet(c.nTag, 0.75f);
+    Bridge()->paramAutomationEnd(c.nTag);
+    EXPECT_EQ(Heard(), c.vExpected) << "tag " << c.nTag;
+  }
+}
+
+TEST_F(EditorModule, ValuesAreNormalised) {
+  Bridge()->paramValueSet(37, 0.5f);
+  EXPECT_EQ(Bridge()->paramValueGet(37), 2.0f / 3.0f);
+  EXPECT_EQ(effect->getParameter(effect, 36), 2.0f / 3.0f);
+  Bridge()->paramValueSet(35, 0.2f);
+  EXPECT_EQ(Bridge()->paramValueGet(35), 1.0f);
+  EXPECT_EQ(Bridge()->paramValueGet(2), 0.5f);
+}
+
+TEST_F(EditorModule, HostEditorSizeBecomesTheSizeWindowRequest) {
+  Bridge()->setHostEditorSize(800, 400);
+  EXPECT_EQ(Heard(), std::vector<std::string>{_Call(audioMasterSizeWindow, 800, 400, 0.0f)});
+}
+
+TEST_F(EditorModule, IndicationUpdateTakesThePeaksAndTellsTheHostNothing) {
+  host.Prepare(effect, 44100.0f, 512);
+  std::vector<float> left(512), right(512, 0.0f);
+  for (size_t i = 0; i < left.size(); ++i) left[i] = 0.9f * static_cast<float>(std::sin(0.1 * static_cast<double>(i)));
+  host.Process(effect, left, right);
+  host.ClearCalls();
+  Bridge()->updateIndication();
+  EXPECT_EQ(Bridge()->paramValueGet(-3), 1.0f);
+  Bridge()->updateIndication();
+  EXPECT_EQ(Bridge()->paramValueGet(-3), 0.0f);
+  EXPECT_TRUE(Heard().empty());
+}
+
+// The state text of a new instance, line for line.
+Mavix::StrA _DefaultState(const char* a_szPatchName) {
+  Mavix::StrA sz =
+      "<patch_format>textual</patch_format>\r\n"
+      "<patch_version>1</patch_version>\r\n"
+      "<app_title>Mavix Graviq</app_title>\r\n"
+      "<app_version>1.0.0.0</app_version>\r\n"
+      "<plugin_id>1298610040</plugin_id>\r\n";
+  sz += std::string("<patch_name>") + a_szPatchName + "</patch_name>\r\n";
+  for (int nTag = 2; nTag <= 34; ++nTag) sz += "<param tag=\"" + std::to_string(nTag) + "\" >0.500</param>\r\n";
+  for (int nTag : {35, 36, 38, 37, 39}) sz += "<param tag=\"" + std::to_string(nTag) + "\" >0.000</param>\r\n";
+  return sz;
+}
+
+TEST_F(EditorModule, ExportNamesPresetAndState) {
+  EXPECT_EQ(Bridge()->txpExport(true), _DefaultState("Mavix Graviq Patch"));
+  EXPECT_EQ(Bridge()->txpExport(false), _DefaultState("Mavix Graviq State"));
+  EXPECT_TRUE(Heard().empty());
+}
+
+TEST_F(EditorModule, ApplyAcceptsOurTextAndRefusesOthers) {
+  Bridge()->paramValueSet(5, 0.125f);
+  Bridge()->paramValueSet(37, 1.0f);
+  const std::optional<Mavix::StrA> szSaved = Bridge()->txpExport(false);
+  ASSERT_TRUE(szSaved);
+  Bridge()->paramValueSet(5, 0.9f);
+  Bridge()->paramValueSet(37, 0.0f);
+
+  Mavix::StrA szForeign = *szSaved;
+  szForeign.replace(szForeign.find("1298610040"), 10, "1298610041");
+  const std::optional<Mavix::StrA> aRefused[] = {std::nullopt, Mavix::StrA(), szForeign};
+  for (const std::optional<Mavix::StrA>& szText : aRefused) {
+    EXPECT_FALSE(Bridge()->txpApply(szText));
+    EXPECT_EQ(Bridge()->paramValueGet(5), 0.9f);
+    EXPECT_EQ(Bridge()->paramValueGet(37), 0.0f);
+  }
+
+  host.ClearCalls();
+  EXPECT_TRUE(Bridge()->txpApply(szSaved));
+  EXPECT_EQ(Bridge()->paramValueGet(5), 0.125f);
+  EXPECT_EQ(Bridge()->paramValueGet(37), 1.0f);
+  EXPECT_EQ(host.CallsWith(audioMasterAutomate).size(), 38u);
+}
+
+TEST_F(EditorModule, ConvertedPresetAppliesThroughASeparateRequest) {
+  const std::vector<uint8_t> vFxp = MavixTest::FxpBytes(MavixTest::ID_MG7X, {{2, 0.25f}, {37, 2.0f}});
+  const std::optional<Mavix::StrA> szText = Bridge()->fxpToTXP(vFxp.data(), vFxp.size(), Mavix::StrA("Bright"));
+  ASSERT_TRUE(szText);
+  EXPECT_NE(szText->find("<patch_info>FXP-converted</patch_info>\r\n"), std::string::npos);
+  EXPECT_EQ(Bridge()->paramValueGet(2), 0.5f);  // converting applies nothing
+  EXPECT_TRUE(Bridge()->txpApply(szText));
+  EXPECT_EQ(Bridge()->paramValueGet(2), 0.25f);
+  EXPECT_EQ(Bridge()->paramValueGet(37), 2.0f / 3.0f);
+}
+
+TEST_F(EditorModule, ClosingTheInstanceReleasesTheBridge) {
+  const std::weak_ptr<CPlugin> wpBridge = Bridge();
+  EXPECT_FALSE(wpBridge.expired());
+  host.Close(effect);
+  effect = nullptr;
+  EXPECT_TRUE(wpBridge.expired());
+}
+
+}  // namespace
