@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets: a few valid inputs each."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OWN_ID = 0x4D673778  # "Mg7x"
+OTHER_ID = 0x41626364  # "Abcd"
+
+
+def text_patch(values, preset=False):
+    lines = [
+        "<patch_format>textual</patch_format>",
+        "<patch_version>1</patch_version>",
+        "<app_title>Mavix Graviq</app_title>",
+        "<app_version>1.0.0.0</app_version>",
+        "<plugin_id>%d</plugin_id>" % OWN_ID,
+        "<patch_name>Mavix Graviq %s</patch_name>" % ("Patch" if preset else "State"),
+    ]
+    lines += ['<param tag="%d" >%.3f</param>' % (tag, value) for tag, value in values]
+    return "".join(line + "\r\n" for line in lines).encode()
+
+
+def new_instance_values():
+    tags = list(range(2, 37)) + [38, 37, 39]
+    return [(tag, 0.5 if tag <= 34 else 0.0) for tag in tags]
+
+
+def record(entries, name="Warm Mix", trailing=0):
+    units = [ord(c) for c in name][:32]
+    units += [0] * (32 - len(units))
+    data = struct.pack("<i", 1) + struct.pack("<32I", *units) + struct.pack("<if", -1, 0.0)
+    data += b"".join(struct.pack("<if", tag, value) for tag, value in entries)
+    return data + b"\xee" * trailing
+
+
+def fxp(plugin_id, chunk):
+    header = b"CcnK" + struct.pack(">I", len(chunk) + 52) + b"FPCh" + struct.pack(">IiII", 1, plugin_id, 1, 1)
+    header += b"Preset".ljust(28, b"\0") + struct.pack(">I", len(chunk))
+    return header + chunk
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+edited = [(5, 0.25), (20, 0.875), (37, 2.0), (39, 1.0)]
+write("fuzz_chunk_set", "new_state.txt", text_patch(new_instance_values()) + b"\0")
+write("fuzz_chunk_set", "edited_preset.txt", text_patch(edited, preset=True))
+write("fuzz_chunk_set", "record_5_5_99.bin", record([(5, 0.25), (5, 0.8), (99, 0.5)]))
+write("fuzz_chunk_set", "record_151.bin", record([(37, 3.0)], name="Trailing", trailing=3))
+
+write("fuzz_fxp2txp", "own.fxp", fxp(OWN_ID, record([(5, 0.25), (37, 2.0)])))
+write("fuzz_fxp2txp", "other.fxp", fxp(OTHER_ID, record([(2, 1.0)])))
+write("fuzz_fxp2txp", "one_entry.fxp", fxp(OWN_ID, record([(39, 1.0)], name="\u00e9t\u00e9")))
+
+write("fuzz_txp_apply", "new_state.txt", text_patch(new_instance_values()))
+write("fuzz_txp_apply", "edited_preset.txt", text_patch(edited, preset=True))
+write("fuzz_txp_apply", "minimal.txt",
+      b'<plugin_id>1298610040</plugin_id>\r\n<param tag="7" >0.125</param>\r\n<param tag="-3" >1</param>')

@@ -1,0 +1,167 @@
+#include "engine/BandFilter.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "foundation/Assert.h"
+
+namespace Mavix {
+
+namespace {
+
+// Q by absolute gain in whole dB (0..12); row 0 for bands 0..26, rows 1..5
+// for bands 27..31.
+constexpr float k_afQByGain[Q_ROWS][13] = {
+    {1.2f, 1.2f, 1.3f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f, 2.9f, 3.0f},
+    {0.99f, 0.99f, 1.06f, 1.19f, 1.32f, 1.49f, 1.69f, 1.89f, 2.0f, 2.2f, 2.4f, 2.6f, 2.8f},
+    {0.88f, 0.88f, 0.95f, 1.04f, 1.16f, 1.3f, 1.47f, 1.67f, 1.87f, 2.0f, 2.2f, 2.4f, 2.6f},
+    {0.7f, 0.7f, 0.74f, 0.81f, 0.92f, 1.04f, 1.2f, 1.35f, 1.53f, 1.7f, 1.88f, 2.0f, 2.2f},
+    {0.46f, 0.46f, 0.48f, 0.53f, 0.58f, 0.65f, 0.76f, 0.84f, 0.96f, 1.05f, 1.18f, 1.3f, 1.4f},
+    {0.14f, 0.14f, 0.16f, 0.18f, 0.2f, 0.22f, 0.25f, 0.28f, 0.32f, 0.36f, 0.39f, 0.42f, 0.45f},
+};
+
+template <int Steps>
+struct STable {
+  SGainStep a[Q_ROWS][Steps];
+};
+
+// Steps k = 0..Steps-1 have the gain k - Steps/2 dB and the Q of its magnitude.
+template <int Steps>
+constexpr STable<Steps> _StepsBuild() {
+  STable<Steps> table{};
+  constexpr int nMiddle = Steps / 2;
+  for (int row = 0; row < Q_ROWS; ++row) {
+    for (int k = 0; k < Steps; ++k) {
+      const int nDb = k - nMiddle;
+      table.a[row][k] = SGainStep{static_cast<float>(nDb), k_afQByGain[row][nDb < 0 ? -nDb : nDb]};
+    }
+  }
+  return table;
+}
+
+constexpr STable<WIDE_STEPS> k_wide = _StepsBuild<WIDE_STEPS>();
+constexpr STable<NARROW_STEPS> k_narrow = _StepsBuild<NARROW_STEPS>();
+
+inline double _FlushDenormal(double a_x) {
+  return (a_x != 0.0 && std::fabs(a_x) < DBL_MIN) ? 0.0 : a_x;
+}
+
+int _Row(int a_nBand) { return a_nBand > Q_SHARED_ROW_LAST_BAND ? a_nBand - Q_SHARED_ROW_LAST_BAND : 0; }
+
+}  // namespace
+
+const SGainStep& GainStep(bool a_bWideRange, int a_nRow, int a_nStep) {
+  return a_bWideRange ? k_wide.a[a_nRow][a_nStep] : k_narrow.a[a_nRow][a_nStep];
+}
+
+CBandFilter::CBandFilter(int a_nBand)
+    : m_position(static_cast<double>(static_cast<float>(a_nBand) / 31.0f)) {}
+
+void CBandFilter::Retune(bool a_bResetState) {
+  MAVIX_ASSERT_TEXT(m_gain >= 0.0 && m_gain <= 1.0, "band gain outside the step tables");
+  const double x = m_position * 31.0;
+  const int c = static_cast<int>(x);
+  const int d = c < BAND_COUNT - 1 ? c + 1 : c;
+  const double t = x - c;
+  const int nRowC = _Row(c);
+  const int nRowD = _Row(d);
+
+  const int nSteps = m_bWideRange ? WIDE_STEPS - 1 : NARROW_STEPS - 1;
+  const double g = nSteps * m_gain;
+  const int k = static_cast<int>(g);
+  const int k1 = k < nSteps ? k + 1 : k;
+  const double u = g - k;
+  auto step = [this](int a_nRow, int a_nStep) -> const SGainStep& {
+    return GainStep(m_bWideRange, a_nRow, a_nStep);
+  };
+  auto lerp = [](double a_a, double a_b, double a_t) { return a_a + (a_b - a_a) * a_t; };
+  const double gainRowC = lerp(step(nRowC, k).fGainDb, step(nRowC, k1).fGainDb, u);
+  const double qRowC = lerp(step(nRowC, k).fQ, step(nRowC, k1).fQ, u);
+  const double gainRowD = lerp(step(nRowD, k).fGainDb, step(nRowD, k1).fGainDb, u);
+  const double qRowD = lerp(step(nRowD, k).fQ, step(nRowD, k1).fQ, u);
+  const double gainDb = lerp(gainRowC, gainRowD, t);
+  const double q = lerp(qRowC, qRowD, t);
+
+  const double fc = std::pow(10.0, (c + 11 + 1) * 0.1);
+  const double fd = std::pow(10.0, (d + 11 + 1) * 0.1);
+  const double f = lerp(fc, fd, t);
+
+  DesignBiquad(eBiquadType::Peaking, false, f, m_rate, q, gainDb);
+  if (a_bResetState) m_state = SBiquadState{};
+}
+
+void CBandFilter::DesignBiquad(eBiquadType a_eType, bool a_bBandwidthMode, double a_f0, double a_fs,
+                               double a_q, double a_gainDb) {
+  const double w0 = a_f0 * 6.283185306 / a_fs;
+  const double sinW = std::sin(w0);
+  const double cosW = std::cos(w0);
+  const double alpha = a_bBandwidthMode ? sinW * std::sinh(0.34657359027997264 * a_q * w0 / sinW)
+                                        : sinW / (2.0 * a_q);
+  const double A = std::pow(10.0, a_gainDb / 40.0);
+  const double shelf = 2.0 * std::sqrt(A) * alpha;
+
+  double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
+  switch (a_eType) {
+    case eBiquadType::LowPass:
+      b0 = (1.0 - cosW) / 2.0, b1 = 1.0 - cosW, b2 = (1.0 - cosW) / 2.0;
+      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
+      break;
+    case eBiquadType::HighPass:
+      b0 = (1.0 + cosW) / 2.0, b1 = -(1.0 + cosW), b2 = (1.0 + cosW) / 2.0;
+      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
+      break;
+    case eBiquadType::BandPassSkirt:
+      b0 = sinW / 2.0, b1 = 0.0, b2 = -sinW / 2.0;
+      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
+      break;
+    case eBiquadType::BandPassPeak:
+      b0 = alpha, b1 = 0.0, b2 = -alpha;
+      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
+      break;
+    case eBiquadType::Notch:
+      b0 = 1.0, b1 = -2.0 * cosW, b2 = 1.0;
+      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
+      break;
+    case eBiquadType::AllPass:
+      b0 = 1.0 - alpha, b1 = -2.0 * cosW, b2 = 1.0 + alpha;
+      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
+      break;
+    case eBiquadType::LowShelf:
+      b0 = A * ((A + 1.0) - (A - 1.0) * cosW + shelf);
+      b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cosW);
+      b2 = A * ((A + 1.0) - (A - 1.0) * cosW - shelf);
+      a0 = (A + 1.0) + (A - 1.0) * cosW + shelf;
+      a1 = -2.0 * ((A - 1.0) + (A + 1.0) * cosW);
+      a2 = (A + 1.0) + (A - 1.0) * cosW - shelf;
+      break;
+    case eBiquadType::HighShelf:
+      b0 = A * ((A + 1.0) + (A - 1.0) * cosW + shelf);
+      b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cosW);
+      b2 = A * ((A + 1.0) + (A - 1.0) * cosW - shelf);
+      a0 = (A + 1.0) - (A - 1.0) * cosW + shelf;
+      a1 = 2.0 * ((A - 1.0) - (A + 1.0) * cosW);
+      a2 = (A + 1.0) - (A - 1.0) * cosW - shelf;
+      break;
+    case eBiquadType::Peaking:
+      b0 = 1.0 + alpha * A, b1 = -2.0 * cosW, b2 = 1.0 - alpha * A;
+      a0 = 1.0 + alpha / A, a1 = -2.0 * cosW, a2 = 1.0 - alpha / A;
+      break;
+  }
+  m_coefficients = SBiquadCoefficients{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+}
+
+double CBandFilter::Tick(const SBiquadCoefficients& a_rC, SBiquadState& a_rS, double a_x) {
+  const double w = _FlushDenormal(a_x - a_rC.a1 * a_rS.s1 - a_rC.a2 * a_rS.s2);
+  const double y = _FlushDenormal(a_rC.b0 * w + a_rC.b1 * a_rS.s1 + a_rC.b2 * a_rS.s2);
+  a_rS.s2 = a_rS.s1;
+  a_rS.s1 = w;
+  return y;
+}
+
+void CBandFilter::Process(float* a_pfSamples, int a_nFrames) {
+  if (m_gain == 0.5) return;
+  for (int i = 0; i < a_nFrames; ++i)
+    a_pfSamples[i] = static_cast<float>(Tick(m_coefficients, m_state, a_pfSamples[i]));
+}
+
+}  // namespace Mavix

@@ -1,0 +1,184 @@
+#include "engine/EqualiserEngine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/Assert.h"
+
+namespace Mavix {
+
+namespace {
+
+constexpr float k_fFraction = 0.99f;
+constexpr float k_fBypassMs = 250.0f;
+constexpr float k_fParameterMs = 100.0f;
+
+}  // namespace
+
+CEqualiserEngine::CEqualiserEngine()
+    : m_bypassSmoother(k_fBypassMs, k_fBypassMs, k_fFraction, DEFAULT_SAMPLE_RATE),
+      m_parameterSmoother(k_fParameterMs, k_fParameterMs, k_fFraction, DEFAULT_SAMPLE_RATE) {
+  std::fill(std::begin(m_afBandGain), std::end(m_afBandGain), 0.5f);
+  for (int b = 0; b < BAND_COUNT; ++b) {
+    for (CBandFilter& band : m_aBands[b]) {
+      band = CBandFilter(b);
+      band.Retune(false);
+    }
+  }
+  // Until the host announces a block size a default capacity serves, so that
+  // no block ever allocates.
+  for (auto& pfDry : m_apfDry) pfDry.reset(new float[DEFAULT_CAPACITY]());
+  m_nDryCapacity = DEFAULT_CAPACITY;
+  BufferReserve(DEFAULT_CAPACITY);
+}
+
+int CEqualiserEngine::FramesCapacity() const {
+  return std::min({m_nDryCapacity, m_aOversamplers[0].Capacity(), m_aOversamplers[1].Capacity()});
+}
+
+void CEqualiserEngine::BufferReserve(int a_nFrames) {
+  for (COversampler& os : m_aOversamplers) os.BufferReserve(a_nFrames);
+}
+
+void CEqualiserEngine::BlockSizeSet(int a_nFrames) {
+  if (a_nFrames == m_nBlockLength) return;
+  if (a_nFrames > m_nDryCapacity) {
+    m_nDryCapacity = a_nFrames;
+    for (auto& pfDry : m_apfDry) pfDry.reset(new float[a_nFrames]());
+  }
+  m_nBlockLength = a_nFrames;
+  const float fStepRate = m_fSampleRate / static_cast<float>(a_nFrames);
+  m_bypassSmoother.RateSet(fStepRate);
+  m_parameterSmoother.RateSet(fStepRate);
+}
+
+void CEqualiserEngine::SampleRateSet(float a_fRate) {
+  if (a_fRate == m_fSampleRate) return;
+  m_fSampleRate = a_fRate;
+  if (m_nBlockLength != 0) {
+    const float fStepRate = a_fRate / static_cast<float>(m_nBlockLength);
+    m_bypassSmoother.RateSet(fStepRate);
+    m_parameterSmoother.RateSet(fStepRate);
+  }
+  for (COversampler& os : m_aOversamplers) {
+    if (os.m_fDesignRate != a_fRate) {
+      os.m_fDesignRate = a_fRate;
+      os.FiltersDesign();
+    }
+  }
+  _SectionsRateUpdate();
+}
+
+void CEqualiserEngine::OversamplingSet(int a_nFactor) {
+  if (m_aOversamplers[0].m_nFactor == a_nFactor) return;
+  for (COversampler& os : m_aOversamplers) {
+    if (os.m_nFactor != a_nFactor) {
+      os.m_nFactor = a_nFactor;
+      os.FiltersDesign();
+    }
+  }
+  _SectionsRateUpdate();
+}
+
+void CEqualiserEngine::_LowCutDesign() {
+  const double fOversampledRate = static_cast<double>(m_aOversamplers[0].m_nFactor) * m_fSampleRate;
+  for (CLowCutFilter& lowCut : m_aLowCuts) lowCut.Design(fOversampledRate);
+}
+
+void CEqualiserEngine::_SectionsRateUpdate() {
+  if (m_nLowCutBypassed == 0) _LowCutDesign();
+  const double fBandRate = static_cast<float>(m_aOversamplers[0].m_nFactor) * m_fSampleRate;
+  for (auto& channels : m_aBands) {
+    for (CBandFilter& band : channels) {
+      if (band.m_rate != fBandRate) {
+        band.m_rate = fBandRate;
+        band.Retune(true);
+      }
+    }
+  }
+}
+
+void CEqualiserEngine::InputGainSet(float a_fTarget) {
+  if (m_fInputGain == a_fTarget && !m_bFirstBlock) return;
+  m_parameterSmoother.Step(m_fInputGain, a_fTarget);
+  m_gainStage.m_fGain = 2.0f * m_fInputGain;
+}
+
+void CEqualiserEngine::HighQualitySet(bool a_bHighQuality) {
+  if (a_bHighQuality == m_bHighQuality && !m_bFirstBlock) return;
+  m_bHighQuality = a_bHighQuality;
+  for (COversampler& os : m_aOversamplers) os.m_bHighQuality = a_bHighQuality;
+}
+
+void CEqualiserEngine::ScaleSet(bool a_bWide) {
+  if (a_bWide == m_bWideRange) return;
+  m_bWideRange = a_bWide;
+  for (auto& channels : m_aBands) {
+    for (CBandFilter& band : channels) {
+      if (band.m_bWideRange != a_bWide) {
+        band.m_bWideRange = a_bWide;
+        band.Retune(false);
+      }
+    }
+  }
+}
+
+void CEqualiserEngine::BandGainSet(int a_nBand, float a_fTarget) {
+  float& rfGain = m_afBandGain[a_nBand];
+  if (rfGain == a_fTarget && !m_bFirstBlock) return;
+  m_parameterSmoother.Step(rfGain, a_fTarget);
+  for (CBandFilter& band : m_aBands[a_nBand]) {
+    if (band.m_gain != static_cast<double>(rfGain)) {
+      band.m_gain = rfGain;
+      band.Retune(false);
+    }
+  }
+}
+
+void CEqualiserEngine::LowCutSet(bool a_bIn) {
+  const int nBypassed = a_bIn ? 0 : 1;
+  if (nBypassed == m_nLowCutBypassed) return;
+  m_nLowCutBypassed = nBypassed;
+  if (a_bIn) _LowCutDesign();
+}
+
+void CEqualiserEngine::BypassStep(bool a_bBypass) { m_bypassSmoother.Step(m_fBypassMix, a_bBypass ? 1.0f : 0.0f); }
+
+void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
+  MAVIX_ASSERT(a_nFrames <= FramesCapacity());
+  const int nChannels = std::min(a_nChannels, CHANNELS);
+  m_bFirstBlock = false;
+  const float m = m_fBypassMix;
+  const bool bFading = m != 0.0f && m != 1.0f;
+  if (bFading) {
+    for (int ch = 0; ch < nChannels; ++ch)
+      std::memcpy(m_apfDry[ch].get(), a_ppBuffers[ch], sizeof(float) * static_cast<size_t>(a_nFrames));
+  }
+  if (m != 1.0f) {
+    for (int ch = 0; ch < nChannels; ++ch) {
+      m_gainStage.Process(a_ppBuffers[ch], a_nFrames);
+      ProcessChannel(ch, a_ppBuffers[ch], a_nFrames);
+    }
+  }
+  if (bFading) {
+    const double fWet = 1.0 - static_cast<double>(m);
+    for (int ch = 0; ch < nChannels; ++ch) {
+      float* const pfOut = a_ppBuffers[ch];
+      const float* const pfDry = m_apfDry[ch].get();
+      for (int i = 0; i < a_nFrames; ++i)
+        pfOut[i] = static_cast<float>(fWet * pfOut[i] + static_cast<double>(m * pfDry[i]));
+    }
+  }
+  for (int ch = 0; ch < nChannels; ++ch) m_aMeters[ch].Process(a_ppBuffers[ch], a_nFrames);
+}
+
+void CEqualiserEngine::ProcessChannel(int a_nChannel, float* a_pfBuffer, int a_nFrames) {
+  COversampler& os = m_aOversamplers[a_nChannel];
+  float* const p = os.Upsample(a_pfBuffer, a_nFrames);
+  const int n = os.m_nFactor * a_nFrames;
+  for (auto& channels : m_aBands) channels[a_nChannel].Process(p, n);
+  if (m_nLowCutBypassed == 0) m_aLowCuts[a_nChannel].Process(p, n);
+  os.Downsample(a_pfBuffer, a_nFrames);
+}
+
+}  // namespace Mavix

@@ -1,0 +1,44 @@
+#include "engine/LowCutFilter.h"
+
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+
+namespace Mavix {
+
+namespace {
+
+constexpr double k_fCornerHz = 30.0;
+constexpr double k_fTwoQ = 1.42;
+
+inline double _FlushDenormal(double a_x) { return (a_x != 0.0 && std::fabs(a_x) < DBL_MIN) ? 0.0 : a_x; }
+
+}  // namespace
+
+void CLowCutFilter::Design(double a_fSampleRate) {
+  const double w = 2.0 * std::numbers::pi * k_fCornerHz / a_fSampleRate;
+  const double sinW = std::sin(w);
+  const double cosW = std::cos(w);
+  const double alpha = sinW / k_fTwoQ;
+  const double a0 = 1.0 + alpha;
+  m_b0 = (1.0 + cosW) / 2.0 / a0;
+  m_b1 = -(1.0 + cosW) / a0;
+  m_b2 = (1.0 + cosW) / 2.0 / a0;
+  m_a1 = -2.0 * cosW / a0;
+  m_a2 = (1.0 - alpha) / a0;
+}
+
+void CLowCutFilter::Process(float* a_pfSamples, int a_nFrames) {
+  double s1 = m_s1, s2 = m_s2;
+  for (int i = 0; i < a_nFrames; ++i) {
+    const double w = a_pfSamples[i] - m_a1 * s1 - m_a2 * s2;
+    const double y = m_b0 * w + m_b1 * s1 + m_b2 * s2;
+    s2 = s1;
+    s1 = w;
+    a_pfSamples[i] = static_cast<float>(y);
+  }
+  m_s1 = _FlushDenormal(s1);
+  m_s2 = _FlushDenormal(s2);
+}
+
+}  // namespace Mavix

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/dsp/Butterworth.h"
+
+namespace Mavix {
+
+// Raises one channel's rate by zero-stuffing and low-pass filtering, and
+// brings it back down by low-pass filtering and keeping every factor-th
+// sample. Order-4 Butterworth anti-alias filters, or order 32 with High
+// Quality, with their corner just below the host's Nyquist frequency.
+class COversampler {
+ public:
+  static constexpr int MAX_FACTOR = 8;
+
+  COversampler();
+
+  float* Upsample(const float* a_pfIn, int a_nFrames);
+  void Downsample(float* a_pfOut, int a_nFrames);
+  // Designs the four filters for the factor and design rate, clearing their states.
+  void FiltersDesign();
+  // Grows the buffer for blocks of the given length at any factor; never shrinks.
+  void BufferReserve(int a_nFrames);
+
+  int Capacity() const { return m_nCapacity; }
+  const Dsp::Cascade& UpFilter(bool a_bHighQuality) const;
+  const Dsp::Cascade& DownFilter(bool a_bHighQuality) const;
+
+  float m_fDesignRate = 44100.0f;
+  int m_nFactor = 1;
+  bool m_bHighQuality = true;
+
+ private:
+  std::unique_ptr<float[]> m_pfBuffer;
+  int m_nCapacity = 0;
+  Dsp::Butterworth::LowPass<4> m_up4;
+  Dsp::Butterworth::LowPass<4> m_down4;
+  Dsp::Butterworth::LowPass<32> m_up32;
+  Dsp::Butterworth::LowPass<32> m_down32;
+};
+
+}  // namespace Mavix

@@ -1,0 +1,103 @@
+#include "engine/PluginDSP.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ParamTexts.h"
+
+namespace Mavix {
+
+namespace {
+
+constexpr double k_fOverloadThreshold = 0.707;
+
+// Gains outside 0..1 are kept as stored but never reach the design tables.
+float _GainClamp(float a_f) {
+  if (std::isnan(a_f)) return 0.5f;
+  return std::clamp(a_f, 0.0f, 1.0f);
+}
+
+bool _IsParamTag(int a_nTag) { return a_nTag >= TAG_FIRST && a_nTag <= TAG_LAST; }
+
+void _FieldWrite(const SParamField& a_rField, char* a_szText) {
+  int i = 0;
+  for (; i < 8 && a_rField.ach[i] != '\0'; ++i) a_szText[i] = a_rField.ach[i];
+  a_szText[i] = '\0';
+}
+
+}  // namespace
+
+CPluginDSP::CPluginDSP() = default;
+CPluginDSP::~CPluginDSP() = default;
+
+void CPluginDSP::ParamStore(int a_nTag, float a_fValue, bool a_bNormalised) {
+  m_store.Store(a_nTag, a_fValue, a_bNormalised);
+}
+
+float CPluginDSP::ParamLoad(int a_nTag, bool a_bNormalised) const { return m_store.Load(a_nTag, a_bNormalised); }
+
+float CPluginDSP::ParamNormalised(int a_nTag, float a_fValue, bool a_bNormalised) {
+  return CParameterStore::Normalised(a_nTag, a_fValue, a_bNormalised);
+}
+
+void CPluginDSP::ParamNameWrite(int a_nTag, char* a_szText) {
+  if (_IsParamTag(a_nTag)) _FieldWrite(g_aParamNames[a_nTag - TAG_FIRST], a_szText);
+}
+
+void CPluginDSP::ParamUnitsWrite(int a_nTag, char* a_szText) {
+  if (_IsParamTag(a_nTag)) _FieldWrite(g_aParamUnits[a_nTag - TAG_FIRST], a_szText);
+}
+
+void CPluginDSP::ParamDisplayWrite(int a_nTag, char* a_szText) const { m_store.DisplayWrite(a_nTag, a_szText); }
+
+void CPluginDSP::IndicationUpdate() {
+  // Channel 1 is neither read nor reset when channel 0 alone shows overload.
+  float fPeak = m_engine.Meter(0).Take();
+  if (!(static_cast<double>(fPeak) > k_fOverloadThreshold)) fPeak = m_engine.Meter(1).Take();
+  m_store.IndicatorSet(static_cast<double>(fPeak) > k_fOverloadThreshold);
+}
+
+void CPluginDSP::SampleRateSet(float a_fRate) {
+  if (!std::isfinite(a_fRate) || a_fRate <= 0.0f) return;
+  m_engine.SampleRateSet(a_fRate);
+}
+
+void CPluginDSP::MaxBlockSizeSet(int a_nFrames) {
+  if (a_nFrames <= 0) return;
+  const int nFrames = std::min(a_nFrames, MAX_RESERVED_FRAMES);
+  m_engine.BlockSizeSet(nFrames);
+  m_engine.BufferReserve(nFrames);
+}
+
+void CPluginDSP::_ParametersTransfer(int a_nFrames) {
+  m_engine.BlockSizeSet(a_nFrames);
+  m_engine.BypassStep(m_store.Bypass());
+  const int32_t nIndex = m_store.OversamplingIndex();
+  if (nIndex >= 0 && nIndex <= 3) m_engine.OversamplingSet(1 << nIndex);
+  m_engine.InputGainSet(_GainClamp(m_store.InputGain()));
+  m_engine.HighQualitySet(m_store.HighQuality());
+  m_engine.ScaleSet(m_store.Scale());
+  for (int b = 0; b < BAND_COUNT; ++b) m_engine.BandGainSet(b, _GainClamp(m_store.BandGain(b)));
+  m_engine.LowCutSet(m_store.LowCut());
+}
+
+void CPluginDSP::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
+  if (!a_ppBuffers || a_nChannels <= 0 || a_nFrames <= 0) return;
+  const int nChannels = std::min(a_nChannels, CEqualiserEngine::CHANNELS);
+  for (int ch = 0; ch < nChannels; ++ch)
+    if (!a_ppBuffers[ch]) return;
+
+  // A block longer than the buffers is run as consecutive blocks that fit;
+  // the smoothers follow the piece length, so glide times stay the same.
+  const int nCapacity = m_engine.FramesCapacity();
+  for (int nDone = 0; nDone < a_nFrames;) {
+    const int nPiece = std::min(a_nFrames - nDone, nCapacity);
+    float* apfPiece[CEqualiserEngine::CHANNELS] = {};
+    for (int ch = 0; ch < nChannels; ++ch) apfPiece[ch] = a_ppBuffers[ch] + nDone;
+    _ParametersTransfer(nPiece);
+    m_engine.Process(apfPiece, nChannels, nPiece);
+    nDone += nPiece;
+  }
+}
+
+}  // namespace Mavix

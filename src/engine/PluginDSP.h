@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/EqualiserEngine.h"
+#include "engine/ParameterStore.h"
+
+namespace Mavix {
+
+// The engine state of the plug-in: the parameter store and the equaliser
+// engine, with no knowledge of the host format. The host adapter reaches it
+// by parameter tag.
+class CPluginDSP {
+ public:
+  static constexpr int PARAM_TAG_FIRST = 2, PARAM_TAG_LAST = 39, PARAM_TAG_INDICATOR = -3, PARAM_COUNT = 38;
+  // Largest buffer the host can make us reserve; longer blocks are processed
+  // in pieces.
+  static constexpr int MAX_RESERVED_FRAMES = 65536;
+
+  CPluginDSP();
+  ~CPluginDSP();
+  CPluginDSP(const CPluginDSP&) = delete;
+  CPluginDSP& operator=(const CPluginDSP&) = delete;
+
+  void ParamStore(int a_nTag, float a_fValue, bool a_bNormalised);
+  float ParamLoad(int a_nTag, bool a_bNormalised) const;
+  static float ParamNormalised(int a_nTag, float a_fValue, bool a_bNormalised);
+
+  // Each writes at most 8 characters and a terminator; nothing for a tag outside 2..39.
+  static void ParamNameWrite(int a_nTag, char* a_szText);
+  static void ParamUnitsWrite(int a_nTag, char* a_szText);
+  void ParamDisplayWrite(int a_nTag, char* a_szText) const;
+
+  // Takes the output peaks and sets the overload indicator.
+  void IndicationUpdate();
+
+  void SampleRateSet(float a_fRate);
+  void MaxBlockSizeSet(int a_nFrames);
+  void Process(float** a_ppBuffers, int a_nChannels, int a_nFrames);
+
+  const CEqualiserEngine& Engine() const { return m_engine; }
+
+ private:
+  void _ParametersTransfer(int a_nFrames);
+
+  CParameterStore m_store;
+  CEqualiserEngine m_engine;
+};
+
+}  // namespace Mavix

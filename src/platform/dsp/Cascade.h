@@ -1,0 +1,62 @@
+#pragma once
+
+#include <complex>
+
+#include "platform/dsp/Biquad.h"
+
+namespace Dsp {
+
+// A chain of second-order sections for one channel, run in direct form II in
+// double precision. The sections and their states live in storage that a
+// derived class owns and hands over once with setCascadeStorage; nothing is
+// allocated afterwards.
+class Cascade {
+ public:
+  struct Storage {
+    int maxStages = 0;
+    Biquad* stageArray = nullptr;
+    BiquadState* stateArray = nullptr;
+  };
+
+  Cascade() = default;
+  Cascade(const Cascade&) = delete;
+  Cascade& operator=(const Cascade&) = delete;
+
+  int getNumStages() const { return m_numStages; }
+  const Biquad& operator[](int index) const;
+  const BiquadState& state(int index) const;
+
+  // Product of the sections' responses, frequency as a fraction of the rate.
+  std::complex<double> response(double normalisedFrequency) const;
+
+  // Clears the section states; the alternating term keeps its value.
+  void reset();
+
+  // Runs one channel in place. A term of +-1e-8, alternating in sign from
+  // sample to sample and carried across calls, is added at the first section
+  // to keep the recursions away from denormal numbers.
+  void process(int numSamples, float* data);
+
+ protected:
+  void setCascadeStorage(const Storage& storage);
+  void setNumStages(int numStages);
+  Biquad& stage(int index);
+
+ private:
+  Storage m_storage;
+  int m_numStages = 0;
+  double m_alternatingTerm = 1e-8;
+};
+
+// Section storage fixed at compile time.
+template <int MaxStages>
+class CascadeStages {
+ protected:
+  Cascade::Storage storage() { return Cascade::Storage{MaxStages, m_stages, m_states}; }
+
+ private:
+  Biquad m_stages[MaxStages];
+  BiquadState m_states[MaxStages];
+};
+
+}  // namespace Dsp

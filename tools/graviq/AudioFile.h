@@ -1,0 +1,59 @@
+#pragma once
+
+// Audio files through libsndfile: WAV, AIFF, FLAC and Ogg Vorbis, read and
+// written as interleaved 32-bit floats.
+
+#include <sndfile.h>
+
+#include <string>
+
+namespace Graviq {
+
+class COutputFile;
+
+class CAudioReader {
+ public:
+  // A CToolError for a missing or unreadable file or one that is no audio
+  // libsndfile knows; a misuse error for more than two channels.
+  explicit CAudioReader(std::string const& a_rszPath);
+  ~CAudioReader();
+  CAudioReader(CAudioReader const&) = delete;
+  CAudioReader& operator=(CAudioReader const&) = delete;
+
+  int Channels() const { return _sInfo.channels; }
+  int Rate() const { return _sInfo.samplerate; }
+  sf_count_t Frames() const { return _sInfo.frames; }
+  int Format() const { return _sInfo.format; }
+  // Reads up to a_nFrames frames; returns how many it read (0 at the end).
+  sf_count_t Read(float* a_pInterleaved, sf_count_t a_nFrames);
+
+ private:
+  std::string _szPath;
+  SF_INFO _sInfo{};
+  SNDFILE* _pFile = nullptr;
+};
+
+class CAudioWriter {
+ public:
+  // Writes into the output file's temporary file; samples beyond full scale
+  // are clipped in integer encodings rather than wrapped.
+  CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate);
+  ~CAudioWriter();
+  CAudioWriter(CAudioWriter const&) = delete;
+  CAudioWriter& operator=(CAudioWriter const&) = delete;
+  void Write(float const* a_pInterleaved, sf_count_t a_nFrames);
+  void Close();  // before the output file is committed
+
+ private:
+  COutputFile& _rOutput;
+  SNDFILE* _pFile = nullptr;
+};
+
+// The libsndfile format for an output: the container from a_rszFormat, else
+// from the target's extension, else the input's; the encoding from
+// a_rszEncoding, else the input's when the container takes it, else the
+// container's usual one. A misuse error for names it does not know.
+int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::string const& a_rszTarget,
+                      std::string const& a_rszFormat, std::string const& a_rszEncoding);
+
+}  // namespace Graviq

@@ -1,0 +1,120 @@
+#include "Demo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <vector>
+
+#include "AudioFile.h"
+#include "OutputFile.h"
+#include "PluginHost.h"
+#include "Render.h"
+#include "Response.h"
+#include "Session.h"
+#include "StateFiles.h"
+#include "ToolError.h"
+
+namespace Graviq {
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr double kSeconds = 6.0;
+
+// A smile with some character: deep bass up, boxy low mids down, presence
+// and air up, the rumble below 30 Hz cut, oversampled with the steep filters.
+SSettings _ShowcaseSetting() {
+  SSettings sSetting;
+  for (char const* szSetting :
+       {"Scale=+/-12 dB", "Oversamp=OS x4", "High Qua=On", "Low Cut=In", "Input Ga=0.7", "40 Hz=+5", "50 Hz=+7",
+        "63 Hz=+8", "80 Hz=+6", "100 Hz=+3", "250 Hz=-2", "315 Hz=-5", "400 Hz=-6", "500 Hz=-4", "630 Hz=-2",
+        "2500 Hz=+2", "3150 Hz=+4", "4000 Hz=+5", "5000 Hz=+3", "10000 Hz=+4", "12500 Hz=+6", "16000 Hz=+8",
+        "20000 Hz=+6"})
+    sSetting.vParams.push_back(ParamSettingParse(szSetting, false));
+  return sSetting;
+}
+
+// Pink noise (Paul Kellet's filter over white noise), independent per channel,
+// with three steady tones on top; fixed seeds, so every run writes the same file.
+std::vector<float> _TestSignal() {
+  const size_t nFrames = static_cast<size_t>(kSeconds * kRate);
+  std::vector<float> vfSignal(2 * nFrames);
+  for (int nChannel = 0; nChannel < 2; ++nChannel) {
+    std::mt19937 cRandom(1234u + static_cast<unsigned>(nChannel));
+    std::uniform_real_distribution<double> cWhite(-1.0, 1.0);
+    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+    for (size_t i = 0; i < nFrames; ++i) {
+      const double w = cWhite(cRandom);
+      b0 = 0.99886 * b0 + w * 0.0555179;
+      b1 = 0.99332 * b1 + w * 0.0750759;
+      b2 = 0.96900 * b2 + w * 0.1538520;
+      b3 = 0.86650 * b3 + w * 0.3104856;
+      b4 = 0.55000 * b4 + w * 0.5329522;
+      b5 = -0.7616 * b5 - w * 0.0168980;
+      const double fPink = (b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362) * 0.11;
+      b6 = w * 0.115926;
+      const double t = static_cast<double>(i) / kRate;
+      const double fTones = 0.05 * std::sin(2 * M_PI * 55.0 * t) + 0.035 * std::sin(2 * M_PI * 440.0 * t) +
+                            0.025 * std::sin(2 * M_PI * 3150.0 * t + nChannel);
+      // 20 ms fades keep the ends free of clicks.
+      const double fFade = std::min({1.0, t / 0.02, (kSeconds - t) / 0.02});
+      vfSignal[2 * i + static_cast<size_t>(nChannel)] = static_cast<float>(fFade * (0.25 * fPink + fTones));
+    }
+  }
+  return vfSignal;
+}
+
+}  // namespace
+
+int CommandDemo(CSession& a_rSession) {
+  SCommandLine const& rLine = a_rSession.Line();
+  const std::filesystem::path cFolder = rLine.vszArgs.empty() ? "graviq-demo" : rLine.vszArgs[0];
+  const std::string szInput = (cFolder / "input.wav").string(), szOutput = (cFolder / "output.wav").string();
+  const std::string szState = (cFolder / "setting.txp").string();
+  const std::string szPng = (cFolder / "response.png").string(), szSvg = (cFolder / "response.svg").string();
+  const SSettings sShowcase = _ShowcaseSetting();
+  // Settings first: a mistake in them must not leave a folder behind.
+  std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured(&sShowcase);
+
+  std::error_code cError;
+  std::filesystem::create_directories(cFolder, cError);
+  if (cError) throw CToolError("cannot make the folder " + cFolder.string() + ": " + cError.message());
+  const std::vector<std::string> vszInputs = a_rSession.InputFiles();
+  const int nFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+  {
+    const std::vector<float> vfSignal = _TestSignal();
+    COutputFile cOutput(szInput, vszInputs);
+    CAudioWriter cWriter(cOutput, nFormat, 2, kRate);
+    cWriter.Write(vfSignal.data(), static_cast<sf_count_t>(vfSignal.size() / 2));
+    cWriter.Close();
+    cOutput.Commit();
+  }
+
+  CAudioReader cReader(szInput);
+  COutputFile cOutput(szOutput, a_rSession.InputFiles({szInput}));
+  CAudioWriter cWriter(cOutput, nFormat, 2, kRate);
+  const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "demo", rLine.bQuiet);
+  cWriter.Close();
+  cOutput.Commit();
+
+  StateSave(*pPlugin, szState, vszInputs);
+  for (std::string const& rszPicture : {szPng, szSvg}) {
+    std::unique_ptr<CPluginInstance> pMeasured = a_rSession.InstanceConfigured(&sShowcase);
+    ResponseDraw(*pMeasured, kRate, rLine.nBlock, rLine.nWidth, rLine.nHeight, rszPicture, vszInputs);
+  }
+
+  if (!rLine.bQuiet) {
+    std::printf("wrote %s (the test signal: pink noise and tones, stereo, %d Hz, %.0f s)\n", szInput.c_str(), kRate, kSeconds);
+    std::printf("wrote %s (rendered through the showcase setting)\n", szOutput.c_str());
+    std::printf("wrote %s (the setting as a textual patch: graviq render IN OUT --load %s)\n", szState.c_str(),
+                szState.c_str());
+    std::printf("wrote %s and %s (the measured response)\n", szPng.c_str(), szSvg.c_str());
+    RenderReportPrint(sReport, kRate);
+  }
+  return 0;
+}
+
+}  // namespace Graviq

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Graviq {
+
+class CSession;
+
+// graviq demo [FOLDER]: a synthetic stereo signal rendered through a built-in
+// showcase setting (the command line's settings follow it), with the state
+// and the response picture.
+int CommandDemo(CSession& a_rSession);
+
+}  // namespace Graviq

@@ -1,0 +1,36 @@
+#pragma once
+
+// Draws a measured response with cairo: logarithmic frequency axis from
+// 10 Hz to the Nyquist frequency, a dB axis fitting the band range, the grid,
+// the band positions marked and labelled, and the curve.
+
+#include <string>
+#include <vector>
+
+namespace Graviq {
+
+struct SResponse;
+
+struct SBandMark {
+  double fHz = 0.0;
+  std::string szLabel;
+  bool bHasGain = false;
+  double fGainDb = 0.0;  // the band's setting, drawn as a dot
+};
+
+struct SPlot {
+  SResponse const* pResponse = nullptr;
+  std::vector<SBandMark> vMarks;
+  double fScaleDb = 0.0;  // a band's range: 6 for +/-6 dB
+  std::string szTitle, szCaption;
+  int nWidth = 1200, nHeight = 600;
+};
+
+// Refuses (misuse error) a target that is neither .png nor .svg, or that
+// OutputCheck refuses.
+void PlotCheckTarget(std::string const& a_rszTarget, std::vector<std::string> const& a_rvszInputs);
+
+// Writes PNG or SVG by the target's extension, whole or not at all.
+void PlotWrite(SPlot const& a_rPlot, std::string const& a_rszTarget, std::vector<std::string> const& a_rvszInputs);
+
+}  // namespace Graviq

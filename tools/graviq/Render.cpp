@@ -1,0 +1,123 @@
+#include "Render.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "AudioFile.h"
+#include "Interrupt.h"
+#include "OutputFile.h"
+#include "PluginHost.h"
+#include "Progress.h"
+#include "Session.h"
+#include "ToolError.h"
+
+namespace Graviq {
+
+namespace {
+// The overload indicator lights above this output level (about -3 dBFS).
+constexpr double kOverloadLevel = 0.707;
+}  // namespace
+
+SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, CAudioWriter& a_rWriter,
+                           int a_nBlock, std::string const& a_rszLabel, bool a_bQuiet) {
+  const int nChannels = a_rReader.Channels();
+  const size_t nBlock = static_cast<size_t>(a_nBlock);
+  a_rPlugin.Start(a_rReader.Rate(), a_nBlock);
+  PluginSettle(a_rPlugin, a_rReader.Rate());
+
+  std::vector<float> vfFileIn(nBlock * nChannels), vfFileOut(nBlock * nChannels);
+  std::vector<float> vfInLeft(nBlock), vfInRight(nBlock), vfOutLeft(nBlock), vfOutRight(nBlock);
+  SRenderReport sReport;
+  CProgress cProgress(a_rszLabel, static_cast<double>(a_rReader.Frames()), a_bQuiet);
+  sf_count_t nRead = 0, nWritten = 0;
+  long nSkip = a_rPlugin.Latency();  // the first output frames only carry the delay
+  bool bInputEnded = false;
+  const auto tStart = std::chrono::steady_clock::now();
+
+  for (;;) {
+    if (InterruptRequested()) throw CToolError("interrupted; nothing written");
+    sf_count_t nFrames = 0;
+    if (!bInputEnded) {
+      nFrames = a_rReader.Read(vfFileIn.data(), static_cast<sf_count_t>(nBlock));
+      bInputEnded = nFrames == 0;
+      nRead += nFrames;
+    }
+    if (bInputEnded) {
+      // Flush the delayed tail with silence until the output is as long as the input.
+      const sf_count_t nMissing = nRead - nWritten + nSkip;
+      if (nMissing <= 0) break;
+      nFrames = std::min<sf_count_t>(nMissing, static_cast<sf_count_t>(nBlock));
+      std::fill(vfFileIn.begin(), vfFileIn.end(), 0.0f);
+    }
+    for (sf_count_t i = 0; i < nFrames; ++i) {
+      vfInLeft[i] = vfFileIn[i * nChannels];
+      vfInRight[i] = vfFileIn[i * nChannels + nChannels - 1];
+    }
+    a_rPlugin.Process(vfInLeft.data(), vfInRight.data(), vfOutLeft.data(), vfOutRight.data(), static_cast<int>(nFrames));
+
+    const sf_count_t nFirst = std::min<sf_count_t>(nSkip, nFrames);
+    nSkip -= static_cast<long>(nFirst);
+    sf_count_t nOut = nFrames - nFirst;
+    if (bInputEnded) nOut = std::min(nOut, nRead - nWritten);
+    for (sf_count_t i = 0; i < nOut; ++i) {
+      const float fLeft = vfOutLeft[nFirst + i], fRight = vfOutRight[nFirst + i];
+      if (nChannels == 1) {
+        vfFileOut[i] = 0.5f * (fLeft + fRight);
+      } else {
+        vfFileOut[2 * i] = fLeft;
+        vfFileOut[2 * i + 1] = fRight;
+      }
+    }
+    for (sf_count_t i = 0; i < nOut * nChannels; ++i)
+      sReport.fPeak = std::max(sReport.fPeak, static_cast<double>(std::fabs(vfFileOut[i])));
+    if (nOut > 0) a_rWriter.Write(vfFileOut.data(), nOut);
+    nWritten += nOut;
+    cProgress.Update(static_cast<double>(nWritten));
+  }
+  sReport.fWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+  sReport.nFrames = nWritten;
+  a_rPlugin.Stop();
+  return sReport;
+}
+
+void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate) {
+  if (a_rReport.fPeak > 0.0)
+    std::printf("output peak %.2f dBFS\n", 20.0 * std::log10(a_rReport.fPeak));
+  else
+    std::printf("output peak -inf dBFS (silence)\n");
+  std::printf("overload: %s (output above 0.707 = -3 dBFS, the overload indicator's threshold, measured on the output)\n",
+              a_rReport.fPeak > kOverloadLevel ? "yes" : "no");
+  const double fAudioSeconds = static_cast<double>(a_rReport.nFrames) / a_fRate;
+  if (a_rReport.fWallSeconds > 0.0)
+    std::printf("speed %.1fx realtime (%.2f s of audio in %.3f s)\n", fAudioSeconds / a_rReport.fWallSeconds,
+                fAudioSeconds, a_rReport.fWallSeconds);
+}
+
+int CommandRender(CSession& a_rSession) {
+  SCommandLine const& rLine = a_rSession.Line();
+  std::string const& rszIn = rLine.vszArgs[0];
+  std::string const& rszOut = rLine.vszArgs[1];
+  CAudioReader cReader(rszIn);
+  const std::vector<std::string> vszInputs = a_rSession.InputFiles({rszIn});
+  OutputCheck(rszOut, vszInputs);
+  const int nFormat =
+      AudioFormatChoose(cReader.Format(), cReader.Channels(), cReader.Rate(), rszOut, rLine.szFormat, rLine.szEncoding);
+  std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured();
+
+  COutputFile cOutput(rszOut, vszInputs);
+  CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate());
+  const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "render", rLine.bQuiet);
+  cWriter.Close();
+  cOutput.Commit();
+  if (!rLine.bQuiet) {
+    std::printf("wrote %s (%s, %d Hz, %.2f s)\n", rszOut.c_str(), cReader.Channels() == 1 ? "mono" : "stereo",
+                cReader.Rate(), static_cast<double>(sReport.nFrames) / cReader.Rate());
+    RenderReportPrint(sReport, cReader.Rate());
+  }
+  return 0;
+}
+
+}  // namespace Graviq

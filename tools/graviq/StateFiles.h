@@ -1,0 +1,22 @@
+#pragma once
+
+// Whole states to and from files, through the plug-in's own state chunk
+// (get-chunk and set-chunk), as a workstation saves and restores them.
+
+#include <string>
+#include <vector>
+
+namespace Graviq {
+
+class CPluginInstance;
+
+// Applies a textual patch (handed over as it is) or an FXP preset (its
+// opaque chunk, or its parameter list). A file the plug-in refuses, a preset
+// of another plug-in or a damaged preset is a CToolError naming the file.
+void PatchFileApply(CPluginInstance& a_rPlugin, std::string const& a_rszPath);
+
+// Writes the plug-in's whole state (its get-chunk text) to a_rszTarget.
+void StateSave(CPluginInstance& a_rPlugin, std::string const& a_rszTarget,
+               std::vector<std::string> const& a_rvszInputs);
+
+}  // namespace Graviq
