@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_cbData) {
   if (!szText.empty() && szText.compare(0, sizeof(kMarker) - 1, kMarker) != 0) __builtin_trap();
 
   uint8_t dest[256];
-  const int32_t nID = fxp.size() >= 20 ? static_cast<int32_t>((uint32_t{fxp[16]} << 24) | (uint32_t{fxp[17]} << 16) |
-                                                               (uint32_t{fxp[18]} << 8) | fxp[19])
-                                       : 0;
-  if (Mavix::FXP::LoadPatchFromFxp(pFxp, fxp.size(), dest, sizeof(dest), nID) > sizeof(dest)) __builtin_trap();
+  const int32_t nID = fxp.size() >= 20
+                          ? static_cast<int32_t>((uint32_t{fxp[16]} << 24) | (uint32_t{fxp[17]} << 16) |
+                                                 (uint32_t{fxp[18]} << 8) | fxp[19])
+                          : 0;
+  if (Mavix::FXP::LoadPatchFromFxp(pFxp, fxp.size(), dest, sizeof(dest), nID) > sizeof(dest))
+    __builtin_trap();
   return 0;
 }

@@ -21,8 +21,7 @@ for target in fuzz_chunk_set fuzz_fxp2txp fuzz_txp_apply; do
   # The corpus copy grows; crash files land in the scratch folder too.
   (cd "$work" && "$binary" -max_total_time="$seconds" -runs=2000000 -max_len=8192 -timeout=10 \
      -rss_limit_mb=2048 -print_final_stats=1 "$work/$target") || {
-    echo "fuzz/run.sh: $target failed; reproducer files:" >&2
-    ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* 2>/dev/null >&2 || true
+    echo "fuzz/run.sh: $target failed" >&2
     for f in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
       [[ -f "$f" ]] && cp "$f" "$build/" && echo "  kept as $build/$(basename "$f")" >&2
     done

@@ -7,13 +7,13 @@
 namespace Mavix::ByteOrder {
 
 inline uint32_t ReadBE32(const uint8_t* a_pBytes) {
-  return (uint32_t{a_pBytes[0]} << 24) | (uint32_t{a_pBytes[1]} << 16) |
-         (uint32_t{a_pBytes[2]} << 8) | uint32_t{a_pBytes[3]};
+  return (uint32_t{a_pBytes[0]} << 24) | (uint32_t{a_pBytes[1]} << 16) | (uint32_t{a_pBytes[2]} << 8) |
+         uint32_t{a_pBytes[3]};
 }
 
 inline uint32_t ReadLE32(const uint8_t* a_pBytes) {
-  return (uint32_t{a_pBytes[3]} << 24) | (uint32_t{a_pBytes[2]} << 16) |
-         (uint32_t{a_pBytes[1]} << 8) | uint32_t{a_pBytes[0]};
+  return (uint32_t{a_pBytes[3]} << 24) | (uint32_t{a_pBytes[2]} << 16) | (uint32_t{a_pBytes[1]} << 8) |
+         uint32_t{a_pBytes[0]};
 }
 
 inline void WriteBE32(uint8_t* a_pBytes, uint32_t a_nValue) {

@@ -53,8 +53,8 @@ PatchParamList _ReadFXP(const void* a_pData, unsigned long a_cbSize) {
   return vParams;
 }
 
-StrA _CreateTXP(const PatchParamList& a_rvParams, const StrA& a_rszAppTitle,
-                const StrA& a_rszAppVersion, int a_nVst24UniqueID, const StrA& a_rszPatchName) {
+StrA _CreateTXP(const PatchParamList& a_rvParams, const StrA& a_rszAppTitle, const StrA& a_rszAppVersion,
+                int a_nVst24UniqueID, const StrA& a_rszPatchName) {
   if (a_rvParams.empty() || a_nVst24UniqueID == 0) return StrA();
   StrA szText = TXP::HeaderLines(a_rszAppTitle, a_rszAppVersion, a_nVst24UniqueID, a_rszPatchName);
   szText.append("<patch_info>FXP-converted</patch_info>").append(TXP::LINE_END);
@@ -69,12 +69,12 @@ StrA PATCH2TXP(const void* a_pFXPChunk, unsigned long a_cbFXPChunk, const StrA& 
   MAVIX_ASSERT(a_rszAppTitle);
   MAVIX_ASSERT(a_rszAppVersion);
   if (a_rszFXPName.empty()) return StrA();
-  return _CreateTXP(_ReadFXP(a_pFXPChunk, a_cbFXPChunk), a_rszAppTitle, a_rszAppVersion,
-                    a_PluginID, a_rszFXPName);
+  return _CreateTXP(_ReadFXP(a_pFXPChunk, a_cbFXPChunk), a_rszAppTitle, a_rszAppVersion, a_PluginID,
+                    a_rszFXPName);
 }
 
-StrA FXP2TXP(const void* a_pFXP, unsigned long a_cbFXP, const StrA& a_rszFXPName,
-             const StrA& a_rszAppTitle, const StrA& a_rszAppVersion) {
+StrA FXP2TXP(const void* a_pFXP, unsigned long a_cbFXP, const StrA& a_rszFXPName, const StrA& a_rszAppTitle,
+             const StrA& a_rszAppVersion) {
   MAVIX_ASSERT(a_rszAppTitle);
   MAVIX_ASSERT(a_rszAppVersion);
   if (a_rszFXPName.empty() || a_pFXP == nullptr || a_cbFXP < kHeaderSize) return StrA();
@@ -86,8 +86,7 @@ StrA FXP2TXP(const void* a_pFXP, unsigned long a_cbFXP, const StrA& a_rszFXPName
   return _CreateTXP(vParams, a_rszAppTitle, a_rszAppVersion, nPluginID, a_rszFXPName);
 }
 
-unsigned long LoadPatchFromFxp(const void* a_pFXP, void* a_pDest, unsigned long a_cbDest,
-                               int a_nExpectedID) {
+unsigned long LoadPatchFromFxp(const void* a_pFXP, void* a_pDest, unsigned long a_cbDest, int a_nExpectedID) {
   if (a_pFXP == nullptr || a_pDest == nullptr || a_cbDest == 0) return 0;
   const uint8_t* pBytes = _Bytes(a_pFXP);
   if (static_cast<int32_t>(ByteOrder::ReadBE32(pBytes + kOffsetPluginID)) != a_nExpectedID) return 0;
@@ -106,8 +105,8 @@ unsigned long LoadPatchFromFxp(const void* a_pFXP, unsigned long a_cbFXP, void* 
 
 unsigned long GetSizeForExport() { return kHeaderSize; }
 
-void SavePatchToFxp_depr(void* a_pFXP, const void* a_psPatch, unsigned long a_cbPatch,
-                         int a_nPluginID, char*) {
+void SavePatchToFxp_depr(void* a_pFXP, const void* a_psPatch, unsigned long a_cbPatch, int a_nPluginID,
+                         char*) {
   MAVIX_ASSERT(a_pFXP);
   MAVIX_ASSERT(a_psPatch);
   MAVIX_ASSERT(a_cbPatch > 0 && a_cbPatch <= kMaxChunkSize);

@@ -9,8 +9,8 @@ namespace Mavix::FXP {
 
 // The FXP's chunk read as a binary patch record; the text carries the FXP's
 // own plug-in ID.
-StrA FXP2TXP(const void* a_pFXP, unsigned long a_cbFXP, const StrA& a_rszFXPName,
-             const StrA& a_rszAppTitle, const StrA& a_rszAppVersion);
+StrA FXP2TXP(const void* a_pFXP, unsigned long a_cbFXP, const StrA& a_rszFXPName, const StrA& a_rszAppTitle,
+             const StrA& a_rszAppVersion);
 
 // A binary patch record on its own, under the plug-in ID given.
 StrA PATCH2TXP(const void* a_pFXPChunk, unsigned long a_cbFXPChunk, const StrA& a_rszFXPName,
@@ -20,8 +20,7 @@ StrA PATCH2TXP(const void* a_pFXPChunk, unsigned long a_cbFXPChunk, const StrA& 
 // destination, at most a_cbDest bytes; returns the bytes copied, 0 on refusal.
 // This form is not told the FXP's length: the caller vouches that the block
 // holds the header and the whole chunk.
-unsigned long LoadPatchFromFxp(const void* a_pFXP, void* a_pDest, unsigned long a_cbDest,
-                               int a_nExpectedID);
+unsigned long LoadPatchFromFxp(const void* a_pFXP, void* a_pDest, unsigned long a_cbDest, int a_nExpectedID);
 // The same for an FXP of a_cbFXP bytes: never reads behind them.
 unsigned long LoadPatchFromFxp(const void* a_pFXP, unsigned long a_cbFXP, void* a_pDest,
                                unsigned long a_cbDest, int a_nExpectedID);
@@ -33,7 +32,7 @@ unsigned long GetSizeForExport();
 // Writes an FXP header and the patch into a block of at least
 // GetSizeForExport() + a_cbPatch bytes. The program name field is left as the
 // block holds it.
-void SavePatchToFxp_depr(void* a_pFXP, const void* a_psPatch, unsigned long a_cbPatch,
-                         int a_nPluginID, char* a_szName);
+void SavePatchToFxp_depr(void* a_pFXP, const void* a_psPatch, unsigned long a_cbPatch, int a_nPluginID,
+                         char* a_szName);
 
 }  // namespace Mavix::FXP

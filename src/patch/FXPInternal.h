@@ -20,7 +20,7 @@ using PatchParamList = std::vector<SPatchParam>;
 PatchParamList _ReadFXP(const void* a_pData, unsigned long a_cbSize);
 
 // The converted text; empty when the list is empty or the plug-in ID is 0.
-StrA _CreateTXP(const PatchParamList& a_rvParams, const StrA& a_rszAppTitle,
-                const StrA& a_rszAppVersion, int a_nVst24UniqueID, const StrA& a_rszPatchName);
+StrA _CreateTXP(const PatchParamList& a_rvParams, const StrA& a_rszAppTitle, const StrA& a_rszAppVersion,
+                int a_nVst24UniqueID, const StrA& a_rszPatchName);
 
 }  // namespace Mavix::FXP

@@ -52,9 +52,9 @@ bool CVSTDSP::PluginChunkSet(const void* a_pData, int a_cbSize, bool a_bIsPreset
 
   const StrA szName = _RecordName(a_pData, cbSize);
   if (szName.empty()) return false;
-  return PluginChunkSet_TXP(FXP::PATCH2TXP(a_pData, cbSize, szName, StrA(APP::TITLE), APP::ID_VST24,
-                                           StrA(APP::VERSION)),
-                            a_bIsPreset);
+  return PluginChunkSet_TXP(
+      FXP::PATCH2TXP(a_pData, cbSize, szName, StrA(APP::TITLE), APP::ID_VST24, StrA(APP::VERSION)),
+      a_bIsPreset);
 }
 
 }  // namespace Mavix

@@ -1,5 +1,3 @@
-#include "patch/FXP.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "PatchFixtures.h"
+#include "patch/FXP.h"
 
 using namespace MavixTest;
 using Mavix::StrA;
@@ -31,8 +30,12 @@ std::string Header(const std::string& a_szID, const std::string& a_szName) {
          "<patch_version>1</patch_version>\r\n"
          "<app_title>Mavix Graviq</app_title>\r\n"
          "<app_version>1.0.0.0</app_version>\r\n"
-         "<plugin_id>" + a_szID + "</plugin_id>\r\n"
-         "<patch_name>" + a_szName + "</patch_name>\r\n"
+         "<plugin_id>" +
+         a_szID +
+         "</plugin_id>\r\n"
+         "<patch_name>" +
+         a_szName +
+         "</patch_name>\r\n"
          "<patch_info>FXP-converted</patch_info>\r\n";
 }
 
@@ -72,8 +75,16 @@ TEST(PatchRecordConversion, CountsOnlyWholeEntriesBehindTheMarker) {
     size_t cb;
     int nLines;  // -1: the conversion fails
   };
-  for (const SCase& c : std::vector<SCase>{{1, -1}, {4, -1}, {131, -1}, {139, -1}, {140, -1}, {147, -1},
-                                          {148, 1}, {151, 1}, {155, 1}, {156, 2}}) {
+  for (const SCase& c : std::vector<SCase>{{1, -1},
+                                           {4, -1},
+                                           {131, -1},
+                                           {139, -1},
+                                           {140, -1},
+                                           {147, -1},
+                                           {148, 1},
+                                           {151, 1},
+                                           {155, 1},
+                                           {156, 2}}) {
     const Bytes record(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.cb));
     const StrA szText = FromRecord(record);
     if (c.nLines < 0) {
@@ -167,7 +178,8 @@ TEST(FxpConversion, RefusesBlocksThatDoNotHoldAValidPreset) {
       {"chunk size 0xFFFFFFFF", Fxp(kOwnID, record, 0xFFFFFFFFLL), good.size(), StrA("n")},
       {"file cut inside the chunk", good, good.size() - 1, StrA("n")},
       {"plug-in ID 0", Fxp(0, record), good.size(), StrA("n")},
-      {"malformed chunk", Fxp(kOwnID, Bytes(record.begin(), record.begin() + 147)), good.size() - 1, StrA("n")},
+      {"malformed chunk", Fxp(kOwnID, Bytes(record.begin(), record.begin() + 147)), good.size() - 1,
+       StrA("n")},
       {"empty name", good, good.size(), StrA()},
   };
   for (const SCase& c : cases) {
@@ -244,7 +256,8 @@ TEST(FxpSave, WritesTheHeaderAroundThePatchAndKeepsTheNameField) {
   Bytes expected = Fxp(kOwnID, record);
   std::fill(expected.begin() + 28, expected.begin() + 56, 0xAB);
   EXPECT_EQ(block, expected);
-  const uint32_t nRest = (uint32_t{block[4]} << 24) | (uint32_t{block[5]} << 16) | (uint32_t{block[6]} << 8) | block[7];
+  const uint32_t nRest =
+      (uint32_t{block[4]} << 24) | (uint32_t{block[5]} << 16) | (uint32_t{block[6]} << 8) | block[7];
   EXPECT_EQ(nRest, block.size() - 8);
   EXPECT_EQ(FromFxp(block), FromRecord(record));
 }

@@ -83,7 +83,8 @@ TEST(HostStateChunk, RefusedChunksChangeNothing) {
   host.ClearCalls();
   const std::string szMarker = "<patch_format>textual</patch_format>";
   for (const std::vector<uint8_t>& rBytes :
-       {BytesOf(szMarker), BytesOf(szMarker + "\r\n<plugin_id>1096967012</plugin_id>\r\n<param tag=\"5\" >1</param>"),
+       {BytesOf(szMarker),
+        BytesOf(szMarker + "\r\n<plugin_id>1096967012</plugin_id>\r\n<param tag=\"5\" >1</param>"),
         Record(std::vector<SEntry>{}), Cut(Record({{5, 1.0f}}), 147)})
     EXPECT_EQ(SetChunk(host, pEffect, rBytes, false), 0);
   EXPECT_EQ(host.Dispatch(pEffect, effSetChunk, 0, 0, nullptr), 0);

@@ -82,7 +82,7 @@ inline Bytes Fxp(int32_t a_nPluginID, const Bytes& a_rChunk, int64_t a_nDeclared
   return bytes;
 }
 
-inline constexpr int32_t kOwnID = 1298610040;            // "Mg7x"
+inline constexpr int32_t kOwnID = 1298610040;  // "Mg7x"
 inline constexpr int32_t kOtherID = ('A' << 24) | ('b' << 16) | ('c' << 8) | 'd';
 
 }  // namespace MavixTest

@@ -7,6 +7,7 @@
 #include "ExpectedTexts.h"
 #include "FakeDevice.h"
 #include "PatchFixtures.h"
+#include "patch/FXP.h"
 
 using namespace MavixTest;
 using Mavix::StrA;
@@ -19,7 +20,8 @@ std::string ChunkText(CFakeDevice& a_rDevice, bool a_bIsPreset, int* a_pcb = nul
   void* pData = nullptr;
   const int cb = a_rDevice.getChunk(&pData, a_bIsPreset);
   if (a_pcb) *a_pcb = cb;
-  return pData && cb > 0 ? std::string(static_cast<const char*>(pData), static_cast<size_t>(cb)) : std::string();
+  return pData && cb > 0 ? std::string(static_cast<const char*>(pData), static_cast<size_t>(cb))
+                         : std::string();
 }
 
 int SetChunk(CFakeDevice& a_rDevice, const std::vector<uint8_t>& a_rBytes, bool a_bIsPreset = false) {
@@ -81,7 +83,8 @@ TEST(StateChunkRoundTrip, RestoresParametersWithAndWithoutTheZeroByte) {
 }
 
 TEST(StateChunkRoundTrip, TextEndsAtTheFirstZeroByte) {
-  const std::string szText = kMarker + "\r\n<plugin_id>1298610040</plugin_id>\r\n<param tag=\"5\" >0.3</param>\r\n";
+  const std::string szText =
+      kMarker + "\r\n<plugin_id>1298610040</plugin_id>\r\n<param tag=\"5\" >0.3</param>\r\n";
   const std::string szAfter = "<param tag=\"6\" >0.9</param>\r\n";
   CFakeDevice device;
   EXPECT_EQ(SetChunk(device, BytesOf(szText + std::string(1, '\0') + szAfter)), 1);
@@ -139,33 +142,36 @@ std::vector<uint8_t> RecordWith(void (*a_fnChange)(SRecordLayout&)) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StateChunkRefused,
     ::testing::Values(
-        SRefusedChunk{"empty", {}},
-        SRefusedChunk{"the 36 marker bytes alone", BytesOf(kMarker)},
+        SRefusedChunk{"empty", {}}, SRefusedChunk{"the 36 marker bytes alone", BytesOf(kMarker)},
         SRefusedChunk{"marker and a line end", BytesOf(kMarker + "\r\n")},
         SRefusedChunk{"textual, wrong ID",
                       BytesOf(kMarker + "\r\n<plugin_id>1</plugin_id>\r\n<param tag=\"5\" >0.1</param>\r\n")},
-        SRefusedChunk{"textual, spaced ID",
-                      BytesOf(kMarker + "\r\n<plugin_id> 1298610040</plugin_id>\r\n<param tag=\"5\" >0.1</param>\r\n")},
-        SRefusedChunk{"textual, ID behind the zero byte",
-                      BytesOf(kMarker + std::string(1, '\0') + "<plugin_id>1298610040</plugin_id>\r\n"
-                                                               "<param tag=\"5\" >0.1</param>\r\n")},
+        SRefusedChunk{
+            "textual, spaced ID",
+            BytesOf(kMarker + "\r\n<plugin_id> 1298610040</plugin_id>\r\n<param tag=\"5\" >0.1</param>\r\n")},
+        SRefusedChunk{"textual, ID behind the zero byte", BytesOf(kMarker + std::string(1, '\0') +
+                                                                  "<plugin_id>1298610040</plugin_id>\r\n"
+                                                                  "<param tag=\"5\" >0.1</param>\r\n")},
         SRefusedChunk{"text without the marker",
                       BytesOf("<plugin_id>1298610040</plugin_id>\r\n<param tag=\"5\" >0.1</param>\r\n")},
-        SRefusedChunk{"one byte", {1}},
-        SRefusedChunk{"record of 139 bytes", Cut(Record({{5, 0.25f}}), 139)},
+        SRefusedChunk{"one byte", {1}}, SRefusedChunk{"record of 139 bytes", Cut(Record({{5, 0.25f}}), 139)},
         SRefusedChunk{"record without entries", Record(std::vector<SEntry>{})},
         SRefusedChunk{"record of 147 bytes", Cut(Record({{5, 0.25f}}), 147)},
         SRefusedChunk{"record version 2", RecordWith([](SRecordLayout& l) { l.nVersion = 2; })},
         SRefusedChunk{"record marker tag 0", RecordWith([](SRecordLayout& l) { l.nMarkerTag = 0; })},
         SRefusedChunk{"record marker value 1", RecordWith([](SRecordLayout& l) { l.fMarkerValue = 1.0f; })},
         SRefusedChunk{"record with an empty name", RecordWith([](SRecordLayout& l) { l.szName.clear(); })},
-        SRefusedChunk{"record name with a lone surrogate",
-                      RecordWith([](SRecordLayout& l) { l.szName = U"ab" + std::u32string(1, char32_t{0xD800}); })},
+        SRefusedChunk{"record name with a lone surrogate", RecordWith([](SRecordLayout& l) {
+                        l.szName = U"ab" + std::u32string(1, char32_t{0xD800});
+                      })},
         SRefusedChunk{"record name above U+10FFFF",
                       RecordWith([](SRecordLayout& l) { l.szName = std::u32string(1, char32_t{0x110000}); })},
-        SRefusedChunk{"record name unit 0xFFFFFFFF",
-                      RecordWith([](SRecordLayout& l) { l.szName = std::u32string(1, char32_t{0xFFFFFFFF}); })}),
-    [](const ::testing::TestParamInfo<SRefusedChunk>& a_rInfo) { return "case" + std::to_string(a_rInfo.index); });
+        SRefusedChunk{"record name unit 0xFFFFFFFF", RecordWith([](SRecordLayout& l) {
+                        l.szName = std::u32string(1, char32_t{0xFFFFFFFF});
+                      })}),
+    [](const ::testing::TestParamInfo<SRefusedChunk>& a_rInfo) {
+      return "case" + std::to_string(a_rInfo.index);
+    });
 
 TEST(StateChunkSet, RefusesNullAndNonPositiveSizes) {
   CFakeDevice device;
@@ -193,4 +199,27 @@ TEST(StateChunkProgramName, IsKeptApartFromTheState) {
   EXPECT_EQ(SetChunk(other, Record({{5, 0.25f}}), true), 1);
   other.getProgramName(szName);
   EXPECT_STREQ(szName, "Other Name");
+}
+
+TEST(FxpPresetApply, OwnPresetIsAcceptedAndAnotherPluginsIsRefused) {
+  const Bytes record = Record({{5, 0.25f}, {37, 1.0f}});
+  const StrA szName("Preset");
+  const StrA szTitle(Mavix::APP::TITLE);
+  const StrA szVersion(Mavix::APP::VERSION);
+
+  const Bytes own = Fxp(kOwnID, record);
+  CFakeDevice device;
+  EXPECT_TRUE(device.PluginChunkSet_TXP(
+      Mavix::FXP::FXP2TXP(own.data(), own.size(), szName, szTitle, szVersion), true));
+  EXPECT_FLOAT_EQ(device.ParamValueGet(5, false), 0.25f);
+  EXPECT_EQ(device.ParamValueGet(37, false), 1.0f);
+
+  const Bytes other = Fxp(kOtherID, record);
+  CFakeDevice untouched;
+  EXPECT_FALSE(untouched.PluginChunkSet_TXP(
+      Mavix::FXP::FXP2TXP(other.data(), other.size(), szName, szTitle, szVersion), true));
+  const Bytes tooShort = Cut(own, own.size() - 1);
+  EXPECT_FALSE(untouched.PluginChunkSet_TXP(
+      Mavix::FXP::FXP2TXP(tooShort.data(), tooShort.size(), szName, szTitle, szVersion), true));
+  EXPECT_TRUE(untouched.vSets.empty());
 }

@@ -13,8 +13,7 @@ using Mavix::StrA;
 
 namespace {
 
-const std::string kHead =
-    "<patch_format>textual</patch_format>\r\n<plugin_id>1298610040</plugin_id>\r\n";
+const std::string kHead = "<patch_format>textual</patch_format>\r\n<plugin_id>1298610040</plugin_id>\r\n";
 
 std::string Line(const std::string& a_szTag, const std::string& a_szValue) {
   return "<param tag=\"" + a_szTag + "\" >" + a_szValue + "</param>\r\n";
@@ -115,29 +114,36 @@ INSTANTIATE_TEST_SUITE_P(
         SApplyCase{"no plugin_id", "<patch_format>textual</patch_format>\r\n" + Line("5", "0.25"), false, {}},
         SApplyCase{"wrong ID", "<plugin_id>1298610041</plugin_id>\r\n" + Line("5", "0.25"), false, {}},
         SApplyCase{"other plug-in", "<plugin_id>1096967012</plugin_id>\r\n" + Line("5", "0.25"), false, {}},
-        SApplyCase{"blank before ID", "<plugin_id> 1298610040</plugin_id>\r\n" + Line("5", "0.25"), false, {}},
+        SApplyCase{
+            "blank before ID", "<plugin_id> 1298610040</plugin_id>\r\n" + Line("5", "0.25"), false, {}},
         SApplyCase{"blank after ID", "<plugin_id>1298610040 </plugin_id>\r\n" + Line("5", "0.25"), false, {}},
-        SApplyCase{"ID with leading zero", "<plugin_id>01298610040</plugin_id>\r\n" + Line("5", "0.25"), false,
-                   {}},
+        SApplyCase{
+            "ID with leading zero", "<plugin_id>01298610040</plugin_id>\r\n" + Line("5", "0.25"), false, {}},
         SApplyCase{"ID never closed", "<plugin_id>1298610040", false, {}},
         SApplyCase{"ID of the 36 marker bytes alone", "<patch_format>textual</patch_format>", false, {}},
-        SApplyCase{"first plugin_id wins", "<plugin_id>1</plugin_id><plugin_id>1298610040</plugin_id>\r\n",
-                   false, {}},
+        SApplyCase{"first plugin_id wins",
+                   "<plugin_id>1</plugin_id><plugin_id>1298610040</plugin_id>\r\n",
+                   false,
+                   {}},
         SApplyCase{"case differs", "<PLUGIN_ID>1298610040</PLUGIN_ID>\r\n" + Line("5", "0.25"), false, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Accepted, TextualPatchApplyCases,
     ::testing::Values(
-        SApplyCase{"ID line and parameter lines only", kHead + Line("5", "0.250") + Line("37", "2.000"), true,
+        SApplyCase{"ID line and parameter lines only",
+                   kHead + Line("5", "0.250") + Line("37", "2.000"),
+                   true,
                    {{5, 0.25f}, {37, 2.0f}}},
-        SApplyCase{"ID element with attributes", "<plugin_id kind=\"vst\">1298610040</plugin_id>\r\n" +
-                                                     Line("6", "0.1"),
-                   true, {{6, 0.1f}}},
+        SApplyCase{"ID element with attributes",
+                   "<plugin_id kind=\"vst\">1298610040</plugin_id>\r\n" + Line("6", "0.1"),
+                   true,
+                   {{6, 0.1f}}},
         SApplyCase{"no parameter lines", kHead, true, {}},
         SApplyCase{"LF line ends make one piece",
                    "<plugin_id>1298610040</plugin_id>\n<param tag=\"5\" >0.250</param>\n"
                    "<param tag=\"6\" >0.750</param>\n",
-                   true, {{5, 0.25f}}},
+                   true,
+                   {{5, 0.25f}}},
         SApplyCase{"empty value", kHead + Line("5", ""), true, {{5, 0.0f}}},
         SApplyCase{"no value marker", kHead + "tag=\"5\" 0.5\r\n", true, {{5, 0.0f}}},
         SApplyCase{"tag text not a number", kHead + Line("abc", "0.5"), true, {{0, 0.5f}}},
@@ -147,16 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
         SApplyCase{"trailing junk in value", kHead + Line("5", "0.25xyz"), true, {{5, 0.25f}}},
         SApplyCase{"blank before value", kHead + Line("5", " 0.75"), true, {{5, 0.75f}}},
         SApplyCase{"value out of float range", kHead + Line("5", "1e50"), true, {{5, 0.0f}}},
-        SApplyCase{"value not UTF-8", kHead + Line("5", "0.5\xC0\x80") + Line("6", "\xFF") + Line("7", "0.5"),
-                   true, {{5, 0.0f}, {6, 0.0f}, {7, 0.5f}}},
+        SApplyCase{"value not UTF-8",
+                   kHead + Line("5", "0.5\xC0\x80") + Line("6", "\xFF") + Line("7", "0.5"),
+                   true,
+                   {{5, 0.0f}, {6, 0.0f}, {7, 0.5f}}},
         SApplyCase{"unknown tag passed on", kHead + Line("40", "0.3"), true, {{40, 0.3f}}},
-        SApplyCase{"same tag twice", kHead + Line("5", "0.1") + Line("5", "0.9"), true, {{5, 0.1f}, {5, 0.9f}}},
+        SApplyCase{
+            "same tag twice", kHead + Line("5", "0.1") + Line("5", "0.9"), true, {{5, 0.1f}, {5, 0.9f}}},
         SApplyCase{"any order, blank and foreign lines",
-                   kHead + "\r\n" + Line("9", "0.9") + "<foo>bar</foo>\r\n\r\n" + Line("3", "0.3"), true,
+                   kHead + "\r\n" + Line("9", "0.9") + "<foo>bar</foo>\r\n\r\n" + Line("3", "0.3"),
+                   true,
                    {{9, 0.9f}, {3, 0.3f}}},
         SApplyCase{"last line without line end", kHead + "<param tag=\"4\" >0.4</param>", true, {{4, 0.4f}}},
-        SApplyCase{"ID element after the parameters", Line("5", "0.5") + "<plugin_id>1298610040</plugin_id>",
-                   true, {{5, 0.5f}}}));
+        SApplyCase{"ID element after the parameters",
+                   Line("5", "0.5") + "<plugin_id>1298610040</plugin_id>",
+                   true,
+                   {{5, 0.5f}}}));
 
 TEST(TextualPatchApply, LaterLineOfTheSameTagWins) {
   CFakeDevice device;
