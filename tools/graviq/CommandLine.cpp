@@ -186,7 +186,8 @@ SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
 
 std::string HelpText(std::string const& a_rszCommand) {
   SCommandInfo const* pInfo = _CommandFind(a_rszCommand);
-  return pInfo ? pInfo->szHelp : g_szGeneralHelp;
+  if (!pInfo) return g_szGeneralHelp;
+  return std::string(pInfo->szHelp) + "Settings (-s, -n, -l) and --plugin, --quiet: see graviq --help.\n";
 }
 
 }  // namespace Graviq

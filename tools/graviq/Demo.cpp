@@ -24,15 +24,13 @@ namespace {
 constexpr int kRate = 48000;
 constexpr double kSeconds = 6.0;
 
-// A smile with some character: deep bass up, boxy low mids down, presence
-// and air up, the rumble below 30 Hz cut, oversampled with the steep filters.
+// A gentle smile: warm bass, the boxy low mids pulled back, presence and
+// air lifted, rumble below 30 Hz cut, oversampled with the steep filters.
 SSettings _ShowcaseSetting() {
   SSettings sSetting;
   for (char const* szSetting :
-       {"Scale=+/-12 dB", "Oversamp=OS x4", "High Qua=On", "Low Cut=In", "Input Ga=0.7", "40 Hz=+5", "50 Hz=+7",
-        "63 Hz=+8", "80 Hz=+6", "100 Hz=+3", "250 Hz=-2", "315 Hz=-5", "400 Hz=-6", "500 Hz=-4", "630 Hz=-2",
-        "2500 Hz=+2", "3150 Hz=+4", "4000 Hz=+5", "5000 Hz=+3", "10000 Hz=+4", "12500 Hz=+6", "16000 Hz=+8",
-        "20000 Hz=+6"})
+       {"Scale=+/-12 dB", "Oversamp=OS x4", "High Qua=On", "Low Cut=In", "50 Hz=+3", "63 Hz=+5", "80 Hz=+3",
+        "315 Hz=-3", "400 Hz=-5", "500 Hz=-3", "3150 Hz=+4", "10000 Hz=+2", "12500 Hz=+4", "16000 Hz=+5"})
     sSetting.vParams.push_back(ParamSettingParse(szSetting, false));
   return sSetting;
 }

@@ -161,6 +161,23 @@ void _DrawBands(cairo_t* a_pCairo, CLayout const& a_rLayout, std::vector<SBandMa
   }
 }
 
+void _DrawLegend(cairo_t* a_pCairo, CLayout const& a_rLayout) {
+  cairo_set_font_size(a_pCairo, 11.0);
+  const double fX = a_rLayout.Right() - 250.0, fY = 24.0;
+  _Colour(a_pCairo, kCurve);
+  cairo_set_line_width(a_pCairo, 2.0);
+  cairo_move_to(a_pCairo, fX, fY - 4);
+  cairo_line_to(a_pCairo, fX + 22, fY - 4);
+  cairo_stroke(a_pCairo);
+  _Colour(a_pCairo, kText);
+  _TextAt(a_pCairo, "measured", fX + 28, fY, 0.0);
+  _Colour(a_pCairo, kBand);
+  cairo_arc(a_pCairo, fX + 110, fY - 4, 3.0, 0.0, 2.0 * M_PI);
+  cairo_fill(a_pCairo);
+  _Colour(a_pCairo, kText);
+  _TextAt(a_pCairo, "band setting", fX + 118, fY, 0.0);
+}
+
 void _DrawCurve(cairo_t* a_pCairo, CLayout const& a_rLayout, SResponse const& a_rResponse, int a_nChannel) {
   cairo_save(a_pCairo);
   cairo_rectangle(a_pCairo, a_rLayout.Left(), a_rLayout.Top(), a_rLayout.Right() - a_rLayout.Left(),
@@ -208,6 +225,7 @@ void _Draw(cairo_t* a_pCairo, SPlot const& a_rPlot) {
   cairo_set_font_size(a_pCairo, 11.0);
   _TextAt(a_pCairo, a_rPlot.szCaption, cLayout.Left(), 44, 0.0);
 
+  _DrawLegend(a_pCairo, cLayout);
   _DrawAxes(a_pCairo, cLayout, fNyquist, fStepDb);
   _DrawBands(a_pCairo, cLayout, a_rPlot.vMarks);
   // The right channel only where it differs audibly from the left.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "ToolError.h"
 
@@ -46,7 +47,10 @@ VstIntPtr _HostCallback(AEffect*, VstInt32 a_nOpcode, VstInt32, VstIntPtr, void*
 }  // namespace
 
 CPluginModule::CPluginModule(std::string const& a_rszPath) : _szPath(a_rszPath) {
-  _pModule = dlopen(a_rszPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A name without a folder is a file here, not a library for the loader to search.
+  std::error_code cError;
+  const std::filesystem::path cPath = std::filesystem::absolute(a_rszPath, cError);
+  _pModule = dlopen(cError ? a_rszPath.c_str() : cPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!_pModule) {
     const char* szWhy = dlerror();
     throw CToolError("cannot load plug-in " + a_rszPath + ": " + (szWhy ? szWhy : "unknown reason"));

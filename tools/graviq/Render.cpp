@@ -88,8 +88,10 @@ void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate) {
     std::printf("output peak %.2f dBFS\n", 20.0 * std::log10(a_rReport.fPeak));
   else
     std::printf("output peak -inf dBFS (silence)\n");
-  std::printf("overload: %s (output above 0.707 = -3 dBFS, the overload indicator's threshold, measured on the output)\n",
-              a_rReport.fPeak > kOverloadLevel ? "yes" : "no");
+  // The indicator itself is no host parameter; the same test, made on the output.
+  std::printf("overload: %s -3 dBFS (0.707), where the plug-in's overload indicator lights "
+              "(measured by graviq on the output)\n",
+              a_rReport.fPeak > kOverloadLevel ? "yes, the output went above" : "no, the output stayed at or below");
   const double fAudioSeconds = static_cast<double>(a_rReport.nFrames) / a_fRate;
   if (a_rReport.fWallSeconds > 0.0)
     std::printf("speed %.1fx realtime (%.2f s of audio in %.3f s)\n", fAudioSeconds / a_rReport.fWallSeconds,

@@ -1,0 +1,118 @@
+// Every misuse ends with one line naming the problem, a non-zero exit status,
+// and no file written: the folder the program ran in is left exactly as it was.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "GraviqRun.h"
+
+namespace GraviqTest {
+namespace {
+
+struct SErrorCase {
+  char const* szWhat;
+  std::vector<std::string> vszArgs;
+  char const* szMessage;  // a part of the one line
+  int nStatus;
+};
+
+std::ostream& operator<<(std::ostream& a_rStream, SErrorCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
+
+constexpr int kFailure = 1, kMisuse = 2;
+
+const std::string g_szOtherPlugin = std::string("--plugin=") + GRAVIQ_FAKE_MONO;
+
+class Misuse : public ::testing::TestWithParam<SErrorCase> {
+ protected:
+  void SetUp() override {
+    AudioWrite(_cFolder / "in.wav", Sine(440.0, 0.1, 44100, 0.2, 2));
+    AudioWrite(_cFolder / "three.wav", Sine(440.0, 0.1, 44100, 0.2, 3));
+    FileWrite(_cFolder / "text.wav", "not audio at all\n");
+    FileWrite(_cFolder / "other.txp",
+              "<patch_format>textual</patch_format>\r\n<plugin_id>1234</plugin_id>\r\n<param tag=\"20\" >0.750</param>\r\n");
+    // An FXP whose header names another plug-in.
+    std::string szFxp(68, '\0');
+    szFxp.replace(0, 4, "CcnK");
+    szFxp.replace(8, 4, "FPCh");
+    szFxp.replace(16, 4, "Xyz1");
+    szFxp[59] = 8;
+    FileWrite(_cFolder / "other.fxp", szFxp);
+    std::filesystem::create_directory(_cFolder / "sub");
+    ASSERT_EQ(link((_cFolder / "in.wav").c_str(), (_cFolder / "link.wav").c_str()), 0);
+  }
+  CScratchFolder _cFolder;
+};
+
+TEST_P(Misuse, OneLineNonZeroStatusNothingWritten) {
+  SErrorCase const& rCase = GetParam();
+  const std::set<std::string> vszBefore = _cFolder.Listing();
+  const std::string szBefore = FileText(_cFolder / "in.wav");
+  const SRun sRun = GraviqRun(rCase.vszArgs, _cFolder.Path());
+  EXPECT_EQ(sRun.nStatus, rCase.nStatus) << sRun.szErr;
+  EXPECT_EQ(sRun.szOut, "");
+  EXPECT_EQ(sRun.szErr.rfind("graviq: ", 0), 0u) << sRun.szErr;
+  EXPECT_EQ(sRun.szErr.find('\n'), sRun.szErr.size() - 1) << "not one line: " << sRun.szErr;
+  EXPECT_NE(sRun.szErr.find(rCase.szMessage), std::string::npos) << sRun.szErr;
+  EXPECT_EQ(_cFolder.Listing(), vszBefore);
+  EXPECT_EQ(FileText(_cFolder / "in.wav"), szBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Misuse,
+    ::testing::Values(
+        SErrorCase{"missing input", {"render", "missing.wav", "out.wav"}, "cannot read missing.wav: No such file", kFailure},
+        SErrorCase{"input is a folder", {"render", "sub", "out.wav"}, "cannot read sub: it is a folder", kFailure},
+        SErrorCase{"not audio", {"render", "text.wav", "out.wav"}, "cannot read text.wav: not a supported audio file", kFailure},
+        SErrorCase{"three channels", {"render", "three.wav", "out.wav"}, "three.wav has 3 channels", kMisuse},
+        SErrorCase{"plug-in missing", {"render", "in.wav", "out.wav", "--plugin", "nothere.so"}, "cannot load plug-in nothere.so", kFailure},
+        SErrorCase{"not a plug-in", {"render", "in.wav", "out.wav", "--plugin", "text.wav"}, "cannot load plug-in text.wav", kFailure},
+        SErrorCase{"no entry point", {"render", "in.wav", "out.wav", "--plugin", GRAVIQ_FAKE_NOENTRY}, "not a VST 2.4 plug-in", kFailure},
+        SErrorCase{"mono effect", {"render", "in.wav", "out.wav", g_szOtherPlugin}, "is not a stereo effect (1 inputs, 1 outputs)", kFailure},
+        SErrorCase{"unknown parameter", {"render", "in.wav", "out.wav", "-s", "Treble=+3"}, "no parameter named \"Treble\"", kMisuse},
+        SErrorCase{"index beyond", {"params", "-s", "38=0"}, "no parameter with index 38 (the indices are 0 .. 37)", kMisuse},
+        SErrorCase{"band out of range", {"render", "in.wav", "out.wav", "-s", "1000 Hz=+9"},
+                   "1000 Hz: +9 is out of range; it accepts -6.00 .. +6.00 dB", kMisuse},
+        SErrorCase{"band out of the wide range", {"state", "s.txp", "-s", "Scale=+/-12 dB", "-s", "63 Hz=-13"},
+                   "63 Hz: -13 is out of range; it accepts -12.00 .. +12.00 dB", kMisuse},
+        SErrorCase{"gain not a number", {"render", "in.wav", "out.wav", "-s", "Input Ga=loud"},
+                   "Input Ga: \"loud\" is not a number; it accepts 0.0 .. 2.0", kMisuse},
+        SErrorCase{"unknown choice", {"render", "in.wav", "out.wav", "-s", "Oversamp=OS x16"},
+                   "Oversamp: \"OS x16\" is not one of \"OS x1\", \"OS x2\", \"OS x4\", \"OS x8\"", kMisuse},
+        SErrorCase{"unknown switch text", {"response", "r.png", "-s", "Low Cut=yes"}, "Low Cut: \"yes\" is not one of \"Out\", \"In\"", kMisuse},
+        SErrorCase{"normalised beyond 1", {"render", "in.wav", "out.wav", "-n", "Scale=1.5"}, "Scale: normalised value 1.5 is outside 0 .. 1", kMisuse},
+        SErrorCase{"setting without value", {"params", "-s", "Bypass"}, "\"Bypass\" is not a setting NAME=VALUE", kMisuse},
+        SErrorCase{"output is the input", {"render", "in.wav", "in.wav"}, "the output in.wav is the input in.wav", kMisuse},
+        SErrorCase{"output is the input by another path", {"render", "in.wav", "sub/../in.wav"}, "is the input in.wav", kMisuse},
+        SErrorCase{"output is a hard link of the input", {"render", "in.wav", "link.wav"}, "is the input in.wav", kMisuse},
+        SErrorCase{"output folder missing", {"render", "in.wav", "nowhere/out.wav"}, "the folder nowhere does not exist", kFailure},
+        SErrorCase{"patch of another plug-in", {"render", "in.wav", "out.wav", "--load", "other.txp"},
+                   "the plug-in refused the patch file other.txp", kFailure},
+        SErrorCase{"patch missing", {"state", "s.txp", "--load", "none.txp"}, "cannot read none.txp: No such file", kFailure},
+        SErrorCase{"FXP of another plug-in", {"render", "in.wav", "out.wav", "-l", "other.fxp"},
+                   "belongs to the plug-in 'Xyz1', not to 'Mg7x'", kFailure},
+        SErrorCase{"picture type", {"response", "r.jpg"}, "the picture r.jpg must end in .png or .svg", kMisuse},
+        SErrorCase{"unknown format", {"render", "in.wav", "out.mp3", "--format", "mp3"}, "unknown format \"mp3\"", kMisuse},
+        SErrorCase{"unknown command", {"mix", "in.wav"}, "unknown command \"mix\"", kMisuse},
+        SErrorCase{"unknown option", {"render", "in.wav", "out.wav", "--fast"}, "unknown option --fast", kMisuse},
+        SErrorCase{"option of another command", {"params", "--size", "800x400"}, "--size is not an option of params", kMisuse},
+        SErrorCase{"missing argument", {"render", "in.wav"}, "wrong number of arguments", kMisuse},
+        SErrorCase{"no command", {}, "no command given", kMisuse}),
+    SCaseName());
+
+TEST(Help, IsShortAndExitsCleanly) {
+  CScratchFolder cFolder;
+  for (std::vector<std::string> const& rvszArgs :
+       std::vector<std::vector<std::string>>{{"--help"}, {"render", "--help"}, {"response", "-h"}}) {
+    const SRun sRun = GraviqRun(rvszArgs, cFolder.Path());
+    EXPECT_EQ(sRun.nStatus, 0);
+    EXPECT_EQ(sRun.szOut.rfind("graviq", 0) == 0 || sRun.szOut.rfind("Usage: graviq", 0) == 0, true) << sRun.szOut;
+    EXPECT_LT(std::count(sRun.szOut.begin(), sRun.szOut.end(), '\n'), 30);
+  }
+}
+
+}  // namespace
+}  // namespace GraviqTest
