@@ -1,0 +1,258 @@
+#include "editor/x11/EditorPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <string>
+
+#include "editor/x11/ResponseCurve.h"
+#include "engine/ParamTexts.h"
+#include "engine/ParameterStore.h"
+
+namespace Mavix::EditorPainter {
+
+namespace {
+
+using EditorLayout::SRect;
+
+struct SColour {
+  double r, g, b;
+};
+
+constexpr SColour k_panel{0.118, 0.133, 0.149};
+constexpr SColour k_plot{0.075, 0.086, 0.098};
+constexpr SColour k_gridMajor{0.235, 0.259, 0.286};
+constexpr SColour k_gridMinor{0.149, 0.165, 0.184};
+constexpr SColour k_text{0.851, 0.867, 0.882};
+constexpr SColour k_textDim{0.525, 0.561, 0.600};
+constexpr SColour k_accent{0.941, 0.627, 0.188};
+constexpr SColour k_thumb{0.843, 0.859, 0.875};
+constexpr SColour k_track{0.290, 0.318, 0.345};
+constexpr SColour k_switchOff{0.184, 0.204, 0.227};
+constexpr SColour k_switchOn{0.227, 0.431, 0.647};
+constexpr SColour k_bypassOn{0.690, 0.227, 0.208};
+constexpr SColour k_lampOn{1.0, 0.227, 0.165};
+constexpr SColour k_lampOff{0.263, 0.098, 0.090};
+
+constexpr double k_fPi = std::numbers::pi;
+
+enum class eAlign { Left, Centre, Right };
+
+void _Colour(cairo_t* a_pCairo, const SColour& a_rColour, double a_fAlpha = 1.0) {
+  cairo_set_source_rgba(a_pCairo, a_rColour.r, a_rColour.g, a_rColour.b, a_fAlpha);
+}
+
+void _Fill(cairo_t* a_pCairo, const SRect& a_rRect, const SColour& a_rColour) {
+  _Colour(a_pCairo, a_rColour);
+  cairo_rectangle(a_pCairo, a_rRect.x, a_rRect.y, a_rRect.w, a_rRect.h);
+  cairo_fill(a_pCairo);
+}
+
+void _RoundedRect(cairo_t* a_pCairo, double a_x, double a_y, double a_w, double a_h, double a_r) {
+  cairo_new_sub_path(a_pCairo);
+  cairo_arc(a_pCairo, a_x + a_w - a_r, a_y + a_r, a_r, -k_fPi / 2, 0);
+  cairo_arc(a_pCairo, a_x + a_w - a_r, a_y + a_h - a_r, a_r, 0, k_fPi / 2);
+  cairo_arc(a_pCairo, a_x + a_r, a_y + a_h - a_r, a_r, k_fPi / 2, k_fPi);
+  cairo_arc(a_pCairo, a_x + a_r, a_y + a_r, a_r, k_fPi, 3 * k_fPi / 2);
+  cairo_close_path(a_pCairo);
+}
+
+void _Text(cairo_t* a_pCairo, double a_x, double a_y, const char* a_szText, double a_fSize, eAlign a_eAlign,
+           bool a_bBold = false) {
+  cairo_select_font_face(a_pCairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                         a_bBold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(a_pCairo, a_fSize);
+  cairo_text_extents_t extents;
+  cairo_text_extents(a_pCairo, a_szText, &extents);
+  double x = a_x;
+  if (a_eAlign == eAlign::Centre) x -= extents.x_advance / 2.0;
+  if (a_eAlign == eAlign::Right) x -= extents.x_advance;
+  cairo_move_to(a_pCairo, x, a_y);
+  cairo_show_text(a_pCairo, a_szText);
+}
+
+// Every area is drawn whole and nothing of it leaks into its neighbours.
+void _AreaBegin(cairo_t* a_pCairo, const SRect& a_rArea) {
+  cairo_save(a_pCairo);
+  cairo_rectangle(a_pCairo, a_rArea.x, a_rArea.y, a_rArea.w, a_rArea.h);
+  cairo_clip(a_pCairo);
+  _Fill(a_pCairo, a_rArea, k_panel);
+}
+
+std::string _Field(const SParamField& a_rField) {
+  std::string sz(a_rField.ach, strnlen(a_rField.ach, sizeof a_rField.ach));
+  while (!sz.empty() && sz.back() == ' ') sz.pop_back();
+  return sz;
+}
+
+void _ThumbPaint(cairo_t* a_pCairo, double a_fCentreX, double a_fCentreY, double a_fWidth) {
+  _RoundedRect(a_pCairo, a_fCentreX - a_fWidth / 2, a_fCentreY - EditorLayout::THUMB_HEIGHT / 2.0, a_fWidth,
+               EditorLayout::THUMB_HEIGHT, 2.5);
+  _Colour(a_pCairo, k_thumb);
+  cairo_fill(a_pCairo);
+  _Colour(a_pCairo, k_plot);
+  cairo_set_line_width(a_pCairo, 2.0);
+  cairo_move_to(a_pCairo, a_fCentreX - a_fWidth / 2 + 3, a_fCentreY);
+  cairo_line_to(a_pCairo, a_fCentreX + a_fWidth / 2 - 3, a_fCentreY);
+  cairo_stroke(a_pCairo);
+}
+
+void _TrackPaint(cairo_t* a_pCairo, double a_fCentreX) {
+  _Colour(a_pCairo, k_track);
+  cairo_set_line_width(a_pCairo, 2.0);
+  cairo_move_to(a_pCairo, a_fCentreX, EditorLayout::FADER_TOP);
+  cairo_line_to(a_pCairo, a_fCentreX, EditorLayout::FADER_BOTTOM);
+  cairo_stroke(a_pCairo);
+}
+
+void _CurvePaint(cairo_t* a_pCairo, const CResponseCurve& a_rCurve, double a_fRangeDb) {
+  using namespace EditorLayout;
+  const double xFirst = BANDS_X;
+  const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_rCurve.Rate() * 0.499));
+  const double yZero = DbToY(0.0, a_fRangeDb);
+  cairo_new_path(a_pCairo);
+  for (double x = xFirst; x <= xLast; x += 1.0)
+    cairo_line_to(a_pCairo, x, DbToY(a_rCurve.GainDbAt(XToFrequency(x)), a_fRangeDb));
+  cairo_path_t* pCurve = cairo_copy_path(a_pCairo);
+  cairo_line_to(a_pCairo, xLast, yZero);
+  cairo_line_to(a_pCairo, xFirst, yZero);
+  cairo_close_path(a_pCairo);
+  _Colour(a_pCairo, k_accent, 0.18);
+  cairo_fill(a_pCairo);
+  cairo_append_path(a_pCairo, pCurve);
+  cairo_path_destroy(pCurve);
+  _Colour(a_pCairo, k_accent);
+  cairo_set_line_width(a_pCairo, 2.0);
+  cairo_set_line_join(a_pCairo, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(a_pCairo);
+}
+
+}  // namespace
+
+void DisplayText(const CParameterStore& a_rValues, int a_nTag, char (&a_rszText)[9]) {
+  a_rszText[0] = '\0';
+  a_rValues.DisplayWrite(a_nTag, a_rszText);
+}
+
+void BackgroundPaint(cairo_t* a_pCairo) {
+  _Fill(a_pCairo, {0, 0, EditorLayout::WIDTH, EditorLayout::HEIGHT}, k_panel);
+}
+
+void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nReadoutTag) {
+  const SRect area = EditorLayout::HeaderArea();
+  _AreaBegin(a_pCairo, area);
+  _Colour(a_pCairo, k_text);
+  _Text(a_pCairo, 16, 29, "Mavix Graviq", 19, eAlign::Left, true);
+  _Colour(a_pCairo, k_textDim);
+  _Text(a_pCairo, 172, 29, "32-band graphic equaliser", 11, eAlign::Left);
+  if (a_nReadoutTag >= TAG_FIRST && a_nReadoutTag <= TAG_LAST) {
+    char szValue[9];
+    DisplayText(a_rValues, a_nReadoutTag, szValue);
+    std::string szReadout = _Field(g_aParamNames[a_nReadoutTag - TAG_FIRST]) + "   " + szValue;
+    const std::string szUnit = _Field(g_aParamUnits[a_nReadoutTag - TAG_FIRST]);
+    if (!szUnit.empty()) szReadout += " " + szUnit;
+    _Colour(a_pCairo, k_accent);
+    _Text(a_pCairo, 740, 29, szReadout.c_str(), 14, eAlign::Right, true);
+  }
+  cairo_restore(a_pCairo);
+}
+
+void LampPaint(cairo_t* a_pCairo, bool a_bOverload) {
+  const SRect area = EditorLayout::LampArea();
+  _AreaBegin(a_pCairo, area);
+  _Colour(a_pCairo, a_bOverload ? k_text : k_textDim);
+  _Text(a_pCairo, area.x + area.w - 34, 27, "OVERLOAD", 10, eAlign::Right, true);
+  cairo_arc(a_pCairo, area.x + area.w - 20, 23, 7, 0, 2 * k_fPi);
+  _Colour(a_pCairo, a_bOverload ? k_lampOn : k_lampOff);
+  cairo_fill(a_pCairo);
+  cairo_restore(a_pCairo);
+}
+
+void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResponseCurve& a_rCurve) {
+  using namespace EditorLayout;
+  const SRect area = GraphArea();
+  _AreaBegin(a_pCairo, area);
+  const int xRight = BANDS_X + BAND_COUNT * COLUMN_WIDTH;
+  const SRect plot{BANDS_X, FADER_TOP - 8, xRight - BANDS_X, FADER_BOTTOM - FADER_TOP + 16};
+  _Fill(a_pCairo, plot, k_plot);
+
+  // The dB grid follows Scale: a line every sixth of the range, labelled every half.
+  const double fRange = a_rValues.Scale() ? 12.0 : 6.0;
+  cairo_set_line_width(a_pCairo, 1.0);
+  for (int i = -6; i <= 6; ++i) {
+    const double fDb = fRange * i / 6.0;
+    const double y = std::round(DbToY(fDb, fRange)) + 0.5;
+    _Colour(a_pCairo, i % 3 == 0 ? k_gridMajor : k_gridMinor);
+    cairo_move_to(a_pCairo, BANDS_X, y);
+    cairo_line_to(a_pCairo, xRight, y);
+    cairo_stroke(a_pCairo);
+    if (i % 3 == 0) {
+      char szLabel[8];
+      std::snprintf(szLabel, sizeof szLabel, i > 0 ? "+%d" : "%d", static_cast<int>(fDb));
+      _Colour(a_pCairo, k_textDim);
+      _Text(a_pCairo, BANDS_X - 8, y + 3.5, szLabel, 10, eAlign::Right);
+    }
+  }
+  _Colour(a_pCairo, k_textDim);
+  _Text(a_pCairo, BANDS_X - 8, FADER_TOP - 14, "dB", 10, eAlign::Right);
+
+  _CurvePaint(a_pCairo, a_rCurve, fRange);
+
+  for (int b = 0; b < BAND_COUNT; ++b) {
+    const double x = ColumnCentreX(BandColumn(b));
+    _TrackPaint(a_pCairo, x);
+    _ThumbPaint(a_pCairo, x, ValueToY(a_rValues.BandGain(b)), THUMB_WIDTH);
+    _Colour(a_pCairo, k_textDim);
+    _Text(a_pCairo, x, FADER_BOTTOM + 26, BandAxisLabel(b), 8.5, eAlign::Centre);
+  }
+  _Text(a_pCairo, (BANDS_X + xRight) / 2.0, FADER_BOTTOM + 42, "Hz", 9, eAlign::Centre);
+  cairo_restore(a_pCairo);
+}
+
+void InputPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues) {
+  using namespace EditorLayout;
+  _AreaBegin(a_pCairo, InputArea());
+  const double x = ColumnCentreX(InputColumn());
+  _TrackPaint(a_pCairo, x);
+  _Colour(a_pCairo, k_gridMajor);
+  cairo_set_line_width(a_pCairo, 1.0);
+  const double yUnity = std::round(ValueToY(0.5)) + 0.5;
+  cairo_move_to(a_pCairo, x - 14, yUnity);
+  cairo_line_to(a_pCairo, x + 14, yUnity);
+  cairo_stroke(a_pCairo);
+  _ThumbPaint(a_pCairo, x, ValueToY(a_rValues.InputGain()), 26);
+  char szValue[9];
+  DisplayText(a_rValues, TAG_INPUT_GAIN, szValue);
+  _Colour(a_pCairo, k_textDim);
+  _Text(a_pCairo, x, FADER_BOTTOM + 26, "Input", 10, eAlign::Centre);
+  _Colour(a_pCairo, k_text);
+  _Text(a_pCairo, x, FADER_BOTTOM + 42, szValue, 11, eAlign::Centre, true);
+  cairo_restore(a_pCairo);
+}
+
+void SwitchPaint(cairo_t* a_pCairo, int a_nSwitch, const CParameterStore& a_rValues) {
+  const SRect area = EditorLayout::SwitchArea(a_nSwitch);
+  const int nTag = EditorLayout::SwitchTag(a_nSwitch);
+  _AreaBegin(a_pCairo, area);
+  const bool bOn = a_rValues.Load(nTag, true) != 0.0f;
+  // Scale and Oversampling choose between settings; the others turn something on.
+  const bool bChoice = nTag == TAG_SCALE || nTag == TAG_OVERSAMPLING;
+  const SColour& rFill = bChoice || !bOn ? k_switchOff : (nTag == TAG_BYPASS ? k_bypassOn : k_switchOn);
+  _RoundedRect(a_pCairo, area.x + 0.5, area.y + 0.5, area.w - 1, area.h - 1, 5);
+  _Colour(a_pCairo, rFill);
+  cairo_fill_preserve(a_pCairo);
+  _Colour(a_pCairo, k_gridMajor);
+  cairo_set_line_width(a_pCairo, 1.0);
+  cairo_stroke(a_pCairo);
+  _Colour(a_pCairo, k_textDim);
+  _Text(a_pCairo, area.x + 10, area.y + 15, EditorLayout::SwitchTitle(a_nSwitch), 9.5, eAlign::Left);
+  char szValue[9];
+  DisplayText(a_rValues, nTag, szValue);
+  _Colour(a_pCairo, k_text);
+  _Text(a_pCairo, area.x + area.w / 2.0, area.y + 38, szValue, 15, eAlign::Centre, true);
+  cairo_restore(a_pCairo);
+}
+
+}  // namespace Mavix::EditorPainter

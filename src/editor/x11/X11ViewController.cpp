@@ -1,0 +1,314 @@
+#include "editor/x11/X11ViewController.h"
+
+#include <cairo-xlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "editor/Plugin.h"
+#include "editor/x11/EditorPainter.h"
+#include "editor/x11/X11ErrorTrap.h"
+#include "engine/ParamTags.h"
+
+namespace Mavix {
+
+namespace {
+
+// The bridge does not tell the host's rate; the curve is drawn at the common one.
+constexpr double k_fCurveHostRate = 44100.0;
+constexpr auto k_indicatorPollPeriod = std::chrono::milliseconds(120);
+constexpr Time k_nDoubleClickMs = 400;
+constexpr double k_fFineFactor = 0.1;
+constexpr double k_fWheelStep = 1.0 / 96.0;  // a quarter dB in the +/-12 dB range
+constexpr float k_fUnity = 0.5f;
+constexpr unsigned k_nFineModifiers = ShiftMask | ControlMask;
+
+constexpr long k_nEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | StructureNotifyMask;
+
+float _Clamp01(double a_f) { return static_cast<float>(std::clamp(a_f, 0.0, 1.0)); }
+
+}  // namespace
+
+CX11ViewController::~CX11ViewController() { _WindowRelease(); }
+
+bool CX11ViewController::Init(std::shared_ptr<CPlugin> a_piPlugin) {
+  _piPlugin = std::move(a_piPlugin);
+  return true;
+}
+
+void CX11ViewController::DeInit() {
+  // The instance is going: an open gesture ends without telling it.
+  _nDragTag = 0;
+  _WindowRelease();
+  _piPlugin.reset();
+}
+
+bool CX11ViewController::ParentAttach(void* a_pParent) {
+  if (_pDisplay) ParentDetach();
+  if (!a_pParent || !_piPlugin) return false;
+  Display* pDisplay = XOpenDisplay(nullptr);
+  if (!pDisplay) return false;
+  const Window parent = static_cast<Window>(reinterpret_cast<uintptr_t>(a_pParent));
+
+  Window window = 0;
+  XWindowAttributes parentAttributes{};
+  {
+    CX11ErrorTrap trap(pDisplay);
+    const Status nFound = XGetWindowAttributes(pDisplay, parent, &parentAttributes);
+    if (nFound && !trap.Failed()) {
+      XSetWindowAttributes attributes{};
+      // No background: the server never clears what we are about to draw, so nothing flickers.
+      attributes.background_pixmap = None;
+      attributes.bit_gravity = NorthWestGravity;
+      attributes.event_mask = k_nEventMask;
+      window = XCreateWindow(pDisplay, parent, 0, 0, WIDTH, HEIGHT, 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+      XMapWindow(pDisplay, window);
+      if (trap.Failed()) window = 0;
+    }
+  }
+  if (!window) {
+    XCloseDisplay(pDisplay);
+    return false;
+  }
+
+  _pDisplay = pDisplay;
+  _window = window;
+  // The child shares its parent's visual (CopyFromParent).
+  _pWindowSurface = cairo_xlib_surface_create(_pDisplay, _window, parentAttributes.visual, WIDTH, HEIGHT);
+  _pBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
+  _nDragTag = 0;
+  _nLastPressTag = 0;
+  _ValuesPoll();
+  _bCurveStale = true;
+  _nDirtyAreas = AREA_ALL;
+  _nextIndicatorPoll = {};
+  _Render();  // shown at the first expose
+  return true;
+}
+
+void CX11ViewController::ParentDetach() {
+  _GestureEnd();
+  _WindowRelease();
+}
+
+void CX11ViewController::_WindowRelease() {
+  if (_pWindowSurface) cairo_surface_destroy(_pWindowSurface);
+  if (_pBackBuffer) cairo_surface_destroy(_pBackBuffer);
+  _pWindowSurface = nullptr;
+  _pBackBuffer = nullptr;
+  if (!_pDisplay) return;
+  if (_window) {
+    // The host may have destroyed its window, and ours with it, already.
+    CX11ErrorTrap trap(_pDisplay);
+    XDestroyWindow(_pDisplay, _window);
+  }
+  XCloseDisplay(_pDisplay);
+  _pDisplay = nullptr;
+  _window = 0;
+  _present = {};
+}
+
+void CX11ViewController::Idle() {
+  if (!_pDisplay || !_piPlugin) return;
+  _EventsHandle();
+  if (!_pDisplay) return;
+  _ValuesPoll();
+  _IndicatorPoll();
+  _Render();
+  _Present();
+}
+
+void CX11ViewController::_EventsHandle() {
+  while (_pDisplay && XPending(_pDisplay) > 0) {
+    XEvent event;
+    XNextEvent(_pDisplay, &event);
+    switch (event.type) {
+      case Expose:
+        _present = EditorLayout::Union(
+            _present, {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+        break;
+      case ButtonPress: _ButtonPress(event.xbutton); break;
+      case ButtonRelease: _ButtonRelease(event.xbutton); break;
+      case MotionNotify: {
+        // Only the latest position of a burst matters.
+        XMotionEvent motion = event.xmotion;
+        while (XCheckTypedWindowEvent(_pDisplay, _window, MotionNotify, &event)) motion = event.xmotion;
+        _PointerMove(motion.y, motion.state);
+        break;
+      }
+      case DestroyNotify:
+        if (event.xdestroywindow.window == _window) {
+          // Gone with the host's window: nothing left to draw into.
+          _GestureEnd();
+          _window = 0;
+          _WindowRelease();
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+void CX11ViewController::_ButtonPress(const XButtonEvent& a_rEvent) {
+  if (_nDragTag) return;
+  const int nTag = EditorLayout::TagAt(a_rEvent.x, a_rEvent.y);
+  if (!nTag) return;
+  const float fValue = _values.Load(nTag, true);
+  if (EditorLayout::IsFaderTag(nTag)) {
+    _nReadoutTag = nTag;
+    _Invalidate(AREA_HEADER);
+    if (a_rEvent.button == Button4 || a_rEvent.button == Button5) {
+      const double fStep = a_rEvent.button == Button4 ? k_fWheelStep : -k_fWheelStep;
+      _OneValueGesture(nTag, _Clamp01(fValue + fStep));
+      return;
+    }
+    if (a_rEvent.button != Button1) return;
+    const bool bDouble = nTag == _nLastPressTag && a_rEvent.time - _lastPressTime <= k_nDoubleClickMs;
+    _nLastPressTag = bDouble ? 0 : nTag;
+    _lastPressTime = a_rEvent.time;
+    if (bDouble) {
+      _OneValueGesture(nTag, k_fUnity);
+      return;
+    }
+    _nDragTag = nTag;
+    _fDragValue = fValue;
+    _nDragLastY = a_rEvent.y;
+    _piPlugin->paramAutomationBegin(nTag);
+    return;
+  }
+  if (a_rEvent.button != Button1) return;
+  _nLastPressTag = 0;
+  _nReadoutTag = nTag;
+  _Invalidate(AREA_HEADER);
+  if (nTag == TAG_OVERSAMPLING) {
+    const int nNext = (std::clamp(_values.OversamplingIndex(), 0, 3) + 1) % 4;
+    _OneValueGesture(nTag, static_cast<float>(nNext) / 3.0f);
+  } else {
+    _OneValueGesture(nTag, fValue != 0.0f ? 0.0f : 1.0f);
+  }
+}
+
+void CX11ViewController::_PointerMove(int a_nY, unsigned a_nState) {
+  if (!_nDragTag) return;
+  const double fFactor = (a_nState & k_nFineModifiers) ? k_fFineFactor : 1.0;
+  _fDragValue = std::clamp(_fDragValue + EditorLayout::DragToValue(_nDragLastY - a_nY) * fFactor, 0.0, 1.0);
+  _nDragLastY = a_nY;
+  const float fValue = static_cast<float>(_fDragValue);
+  if (fValue != _values.Load(_nDragTag, true)) _ValueSend(_nDragTag, fValue);
+}
+
+void CX11ViewController::_ButtonRelease(const XButtonEvent& a_rEvent) {
+  if (a_rEvent.button == Button1) _GestureEnd();
+}
+
+void CX11ViewController::_GestureEnd() {
+  if (!_nDragTag) return;
+  const int nTag = _nDragTag;
+  _nDragTag = 0;
+  if (_piPlugin) _piPlugin->paramAutomationEnd(nTag);
+}
+
+void CX11ViewController::_OneValueGesture(int a_nTag, float a_fValue) {
+  _piPlugin->paramAutomationBegin(a_nTag);
+  _ValueSend(a_nTag, a_fValue);
+  _piPlugin->paramAutomationEnd(a_nTag);
+}
+
+void CX11ViewController::_ValueSend(int a_nTag, float a_fValue) {
+  _piPlugin->paramValueSet(a_nTag, a_fValue);
+  _ValueTake(a_nTag, a_fValue);
+}
+
+// Takes a value into the shown state; true when it changed anything.
+bool CX11ViewController::_ValueTake(int a_nTag, float a_fValue) {
+  if (std::bit_cast<uint32_t>(_values.Load(a_nTag, true)) == std::bit_cast<uint32_t>(a_fValue)) return false;
+  _values.Store(a_nTag, a_fValue, true);
+  _Invalidate(_AreasOf(a_nTag) | (a_nTag == _nReadoutTag ? AREA_HEADER : 0u));
+  if ((a_nTag >= TAG_BAND_FIRST && a_nTag <= TAG_BAND_LAST) || a_nTag == TAG_SCALE || a_nTag == TAG_OVERSAMPLING)
+    _bCurveStale = true;
+  return true;
+}
+
+unsigned CX11ViewController::_AreasOf(int a_nTag) {
+  if (a_nTag >= TAG_BAND_FIRST && a_nTag <= TAG_BAND_LAST) return AREA_GRAPH;
+  if (a_nTag == TAG_INPUT_GAIN) return AREA_INPUT;
+  unsigned nAreas = 0;
+  for (int s = 0; s < EditorLayout::SWITCH_COUNT; ++s)
+    if (EditorLayout::SwitchTag(s) == a_nTag) nAreas |= AREA_SWITCH_FIRST << s;
+  // Scale changes the dB scale and every band's text; Oversampling the curve's rate.
+  if (a_nTag == TAG_SCALE) nAreas |= AREA_GRAPH | AREA_HEADER;
+  if (a_nTag == TAG_OVERSAMPLING) nAreas |= AREA_GRAPH;
+  return nAreas;
+}
+
+// Host automation and loaded states change values behind our back.
+void CX11ViewController::_ValuesPoll() {
+  for (int nTag = TAG_FIRST; nTag <= TAG_LAST; ++nTag) _ValueTake(nTag, _piPlugin->paramValueGet(nTag));
+}
+
+void CX11ViewController::_IndicatorPoll() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < _nextIndicatorPoll) return;
+  _nextIndicatorPoll = now + k_indicatorPollPeriod;
+  _piPlugin->updateIndication();
+  const bool bOverload = _piPlugin->paramValueGet(TAG_INDICATOR) == 1.0f;
+  if (bOverload != _bOverload) {
+    _bOverload = bOverload;
+    _Invalidate(AREA_LAMP);
+  }
+}
+
+void CX11ViewController::_Render() {
+  if (!_pBackBuffer || !_nDirtyAreas) return;
+  if (_bCurveStale && (_nDirtyAreas & AREA_GRAPH)) {
+    float afGains[BAND_COUNT];
+    for (int b = 0; b < BAND_COUNT; ++b) afGains[b] = _values.BandGain(b);
+    const int32_t nIndex = _values.OversamplingIndex();
+    const int nFactor = nIndex >= 0 && nIndex <= 3 ? 1 << nIndex : 1;
+    _curve.Design(afGains, _values.Scale(), k_fCurveHostRate * nFactor);
+    _bCurveStale = false;
+  }
+  cairo_t* pCairo = cairo_create(_pBackBuffer);
+  using namespace EditorLayout;
+  if (_nDirtyAreas == AREA_ALL) {
+    EditorPainter::BackgroundPaint(pCairo);
+    _present = {0, 0, WIDTH, HEIGHT};
+  }
+  auto paint = [&](unsigned a_nArea, const SRect& a_rRect, auto a_fnPaint) {
+    if (!(_nDirtyAreas & a_nArea)) return;
+    a_fnPaint();
+    _present = Union(_present, a_rRect);
+  };
+  paint(AREA_HEADER, HeaderArea(), [&] { EditorPainter::HeaderPaint(pCairo, _values, _nReadoutTag); });
+  paint(AREA_LAMP, LampArea(), [&] { EditorPainter::LampPaint(pCairo, _bOverload); });
+  paint(AREA_GRAPH, GraphArea(), [&] { EditorPainter::GraphPaint(pCairo, _values, _curve); });
+  paint(AREA_INPUT, InputArea(), [&] { EditorPainter::InputPaint(pCairo, _values); });
+  for (int s = 0; s < SWITCH_COUNT; ++s)
+    paint(AREA_SWITCH_FIRST << s, SwitchArea(s), [&] { EditorPainter::SwitchPaint(pCairo, s, _values); });
+  cairo_destroy(pCairo);
+  cairo_surface_flush(_pBackBuffer);
+  _nDirtyAreas = 0;
+}
+
+// Copies what was painted (or exposed) from the back buffer into the window in one go.
+void CX11ViewController::_Present() {
+  if (!_pWindowSurface || !_pBackBuffer || _present.Empty()) return;
+  CX11ErrorTrap trap(_pDisplay);
+  cairo_t* pCairo = cairo_create(_pWindowSurface);
+  cairo_set_operator(pCairo, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(pCairo, _pBackBuffer, 0, 0);
+  cairo_rectangle(pCairo, _present.x, _present.y, _present.w, _present.h);
+  cairo_fill(pCairo);
+  cairo_destroy(pCairo);
+  cairo_surface_flush(_pWindowSurface);
+  _present = {};
+}
+
+std::shared_ptr<CPluginViewController> X11ViewControllerCreate() {
+  return std::make_shared<CX11ViewController>();
+}
+
+}  // namespace Mavix

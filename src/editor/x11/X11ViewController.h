@@ -1,0 +1,103 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <memory>
+
+#include "editor/PluginViewController.h"
+#include "editor/x11/EditorLayout.h"
+#include "editor/x11/ResponseCurve.h"
+#include "engine/ParameterStore.h"
+
+namespace Mavix {
+
+// The editor window on Linux: a child window of the host's X11 window, drawn
+// with cairo. It opens a display connection of its own when attached and
+// closes it when detached, so nothing touches X before the host opens the
+// editor and the host's own connection is never shared. Events, parameter
+// polling and drawing all happen in Idle, on the host's GUI thread: the host's
+// editor idle calls take the place of the reference platform's run loop, and
+// the controller has no thread or timer of its own.
+class CX11ViewController : public CPluginViewController {
+ public:
+  static constexpr int32_t WIDTH = EditorLayout::WIDTH;
+  static constexpr int32_t HEIGHT = EditorLayout::HEIGHT;
+
+  CX11ViewController() = default;
+  ~CX11ViewController() override;
+
+  bool Init(std::shared_ptr<CPlugin> a_piPlugin) override;
+  int32_t Width() override { return WIDTH; }
+  int32_t Height() override { return HEIGHT; }
+  // False, and no window, when there is no display or the parent is not a
+  // window on it; the plug-in works on without an editor then.
+  bool ParentAttach(void* a_pParent) override;
+  void ParentDetach() override;
+  void DeInit() override;
+  std::optional<StrA> OnTXPExport(const std::optional<StrA>& a_rszText, bool) override { return a_rszText; }
+  // The values a patch brings are picked up by the next polls.
+  void OnTXPApply(const std::optional<StrA>&, bool) override {}
+  void Idle() override;
+
+  // The editor's own window while attached, else 0.
+  Window WindowId() const { return _window; }
+
+ private:
+  enum eArea : unsigned {
+    AREA_HEADER = 1u << 0,
+    AREA_LAMP = 1u << 1,
+    AREA_GRAPH = 1u << 2,
+    AREA_INPUT = 1u << 3,
+    AREA_SWITCH_FIRST = 1u << 4,
+    AREA_ALL = ~0u,
+  };
+
+  void _WindowRelease();
+  void _EventsHandle();
+  void _ButtonPress(const XButtonEvent& a_rEvent);
+  void _PointerMove(int a_nY, unsigned a_nState);
+  void _ButtonRelease(const XButtonEvent& a_rEvent);
+  void _GestureEnd();
+  void _OneValueGesture(int a_nTag, float a_fValue);
+  void _ValueSend(int a_nTag, float a_fValue);
+  bool _ValueTake(int a_nTag, float a_fValue);
+  void _ValuesPoll();
+  void _IndicatorPoll();
+  void _Invalidate(unsigned a_nAreas) { _nDirtyAreas |= a_nAreas; }
+  static unsigned _AreasOf(int a_nTag);
+  void _Render();
+  void _Present();
+
+  std::shared_ptr<CPlugin> _piPlugin;
+
+  Display* _pDisplay = nullptr;
+  Window _window = 0;
+  cairo_surface_t* _pBackBuffer = nullptr;
+  cairo_surface_t* _pWindowSurface = nullptr;
+
+  // The values as last read through the bridge, kept in the engine's own
+  // store so that the texts shown are the host's display texts.
+  CParameterStore _values;
+  CResponseCurve _curve;
+  bool _bCurveStale = true;
+  bool _bOverload = false;
+  std::chrono::steady_clock::time_point _nextIndicatorPoll{};
+  int _nReadoutTag = 0;
+
+  unsigned _nDirtyAreas = AREA_ALL;
+  EditorLayout::SRect _present;  // painted but not yet shown
+
+  // The fader being dragged (0 for none), its unclamped value and the last pointer row.
+  int _nDragTag = 0;
+  double _fDragValue = 0.0;
+  int _nDragLastY = 0;
+  int _nLastPressTag = 0;
+  Time _lastPressTime = 0;
+};
+
+// The factory a module installs to make this controller its default.
+std::shared_ptr<CPluginViewController> X11ViewControllerCreate();
+
+}  // namespace Mavix
