@@ -86,8 +86,22 @@ void CBandFilter::Retune(bool a_bResetState) {
   const double fd = std::pow(10.0, (d + 11 + 1) * 0.1);
   const double f = lerp(fc, fd, t);
 
-  DesignBiquad(eBiquadType::Peaking, false, f, m_rate, q, gainDb);
+  // A centre at or above the Nyquist frequency of the rate the band runs at
+  // (a host rate below 40 kHz without oversampling) has no valid design: the
+  // section would be unstable. Such a band passes the signal unchanged.
+  if (f < 0.5 * m_rate)
+    DesignBiquad(eBiquadType::Peaking, false, f, m_rate, q, gainDb);
+  else
+    m_coefficients = SBiquadCoefficients{1.0, 0.0, 0.0, 0.0, 0.0};
   if (a_bResetState) m_state = SBiquadState{};
+}
+
+void CBandFilter::RetuneLike(const CBandFilter& a_rDesigned) {
+  if (a_rDesigned.m_rate == m_rate && a_rDesigned.m_gain == m_gain && a_rDesigned.m_position == m_position &&
+      a_rDesigned.m_bWideRange == m_bWideRange)
+    m_coefficients = a_rDesigned.m_coefficients;
+  else
+    Retune(false);
 }
 
 void CBandFilter::DesignBiquad(eBiquadType a_eType, bool a_bBandwidthMode, double a_f0, double a_fs,
@@ -156,6 +170,10 @@ double CBandFilter::Tick(const SBiquadCoefficients& a_rC, SBiquadState& a_rS, do
   a_rS.s2 = a_rS.s1;
   a_rS.s1 = w;
   return y;
+}
+
+void CBandFilter::NonFiniteStateClear() {
+  if (!std::isfinite(m_state.s1) || !std::isfinite(m_state.s2)) m_state = SBiquadState{};
 }
 
 void CBandFilter::Process(float* a_pfSamples, int a_nFrames) {

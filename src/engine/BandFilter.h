@@ -51,6 +51,10 @@ class CBandFilter {
   explicit CBandFilter(int a_nBand);
 
   void Retune(bool a_bResetState);
+  // Retune without a state reset, taking the coefficients from a section
+  // whose design inputs (rate, gain, position, range) are the same as ours
+  // now, or designing anew when they are not.
+  void RetuneLike(const CBandFilter& a_rDesigned);
   void DesignBiquad(eBiquadType a_eType, bool a_bBandwidthMode, double a_f0, double a_fs, double a_q,
                     double a_gainDb);
   double Tick(double a_x) { return Tick(m_coefficients, m_state, a_x); }
@@ -63,6 +67,10 @@ class CBandFilter {
 
   const SBiquadCoefficients& Coefficients() const { return m_coefficients; }
   const SBiquadState& State() const { return m_state; }
+  // For the engine's vector path, which runs the section itself.
+  SBiquadState& StateForProcessing() { return m_state; }
+  // Clears a state that has become infinite or NaN.
+  void NonFiniteStateClear();
 
   double m_rate = 44100.0;
   double m_gain = 0.5;

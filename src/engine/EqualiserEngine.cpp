@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/FloatEnvironment.h"
 #include "foundation/Assert.h"
 
 namespace Mavix {
@@ -114,10 +115,13 @@ void CEqualiserEngine::ScaleSet(bool a_bWide) {
   if (a_bWide == m_bWideRange) return;
   m_bWideRange = a_bWide;
   for (auto& channels : m_aBands) {
+    const CBandFilter* pDesigned = nullptr;
     for (CBandFilter& band : channels) {
       if (band.m_bWideRange != a_bWide) {
         band.m_bWideRange = a_bWide;
-        band.Retune(false);
+        // Both channels share the design: the second takes the first's.
+        pDesigned ? band.RetuneLike(*pDesigned) : band.Retune(false);
+        pDesigned = &band;
       }
     }
   }
@@ -127,10 +131,12 @@ void CEqualiserEngine::BandGainSet(int a_nBand, float a_fTarget) {
   float& rfGain = m_afBandGain[a_nBand];
   if (rfGain == a_fTarget && !m_bFirstBlock) return;
   m_parameterSmoother.Step(rfGain, a_fTarget);
+  const CBandFilter* pDesigned = nullptr;
   for (CBandFilter& band : m_aBands[a_nBand]) {
     if (band.m_gain != static_cast<double>(rfGain)) {
       band.m_gain = rfGain;
-      band.Retune(false);
+      pDesigned ? band.RetuneLike(*pDesigned) : band.Retune(false);
+      pDesigned = &band;
     }
   }
 }
@@ -146,6 +152,7 @@ void CEqualiserEngine::BypassStep(bool a_bBypass) { m_bypassSmoother.Step(m_fByp
 
 void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
   MAVIX_ASSERT(a_nFrames <= FramesCapacity());
+  const CFloatEnvironmentGuard guard;
   const int nChannels = std::min(a_nChannels, CHANNELS);
   m_bFirstBlock = false;
   const float m = m_fBypassMix;
@@ -155,10 +162,18 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
       std::memcpy(m_apfDry[ch].get(), a_ppBuffers[ch], sizeof(float) * static_cast<size_t>(a_nFrames));
   }
   if (m != 1.0f) {
-    for (int ch = 0; ch < nChannels; ++ch) {
-      m_gainStage.Process(a_ppBuffers[ch], a_nFrames);
-      ProcessChannel(ch, a_ppBuffers[ch], a_nFrames);
+    const Chain::eKernelPath ePath = Chain::PathActive();
+    const CFusedChain::SFilters filters{m_aBands, m_aLowCuts, m_aOversamplers, m_gainStage.m_fGain,
+                                        m_nLowCutBypassed == 0};
+    const bool bFused = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS &&
+                        m_fusedChain.Process(filters, a_ppBuffers, a_nFrames, ePath);
+    if (!bFused) {
+      for (int ch = 0; ch < nChannels; ++ch) {
+        m_gainStage.Process(a_ppBuffers[ch], a_nFrames);
+        ProcessChannel(ch, a_ppBuffers[ch], a_nFrames);
+      }
     }
+    _NonFiniteStatesClear();
   }
   if (bFading) {
     const double fWet = 1.0 - static_cast<double>(m);
@@ -170,6 +185,20 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
     }
   }
   for (int ch = 0; ch < nChannels; ++ch) m_aMeters[ch].Process(a_ppBuffers[ch], a_nFrames);
+}
+
+// A NaN or infinite input leaves every state it reached non-finite, which
+// would silence the channel for good; cleared here, the output is finite again
+// with the first finite block.
+void CEqualiserEngine::_NonFiniteStatesClear() {
+  for (auto& channels : m_aBands) {
+    for (CBandFilter& band : channels) {
+      // A band at 0 dB has not run.
+      if (band.m_gain != 0.5) band.NonFiniteStateClear();
+    }
+  }
+  for (CLowCutFilter& lowCut : m_aLowCuts) lowCut.NonFiniteStateClear();
+  for (COversampler& os : m_aOversamplers) os.NonFiniteStatesClear();
 }
 
 void CEqualiserEngine::ProcessChannel(int a_nChannel, float* a_pfBuffer, int a_nFrames) {

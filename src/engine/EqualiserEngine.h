@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/BandFilter.h"
+#include "engine/FusedChain.h"
 #include "engine/GainStage.h"
 #include "engine/LowCutFilter.h"
 #include "engine/Oversampler.h"
@@ -60,6 +61,7 @@ class CEqualiserEngine {
  private:
   void _SectionsRateUpdate();
   void _LowCutDesign();
+  void _NonFiniteStatesClear();
 
   bool m_bFirstBlock = true;
   float m_fSampleRate = DEFAULT_SAMPLE_RATE;
@@ -79,6 +81,7 @@ class CEqualiserEngine {
   CPeakMeter m_aMeters[CHANNELS];
   COversampler m_aOversamplers[CHANNELS];
   CGainStage m_gainStage;
+  CFusedChain m_fusedChain;
 };
 
 }  // namespace Mavix

@@ -6,7 +6,10 @@ namespace Mavix {
 struct CGainStage {
   float m_fGain = 1.0f;
 
+  // A unity gain leaves the samples as they are, bit for bit: multiplying
+  // would still quieten a signalling NaN.
   void Process(float* a_pfSamples, int a_nFrames) const {
+    if (m_fGain == 1.0f) return;
     for (int i = 0; i < a_nFrames; ++i) a_pfSamples[i] *= m_fGain;
   }
 };

@@ -16,6 +16,13 @@ inline double _FlushDenormal(double a_x) { return (a_x != 0.0 && std::fabs(a_x) 
 }  // namespace
 
 void CLowCutFilter::Design(double a_fSampleRate) {
+  // Below 60 Hz the corner lies beyond the Nyquist frequency: no valid design,
+  // the section passes the signal unchanged.
+  if (!(k_fCornerHz < 0.5 * a_fSampleRate)) {
+    m_b0 = 1.0;
+    m_b1 = m_b2 = m_a1 = m_a2 = 0.0;
+    return;
+  }
   const double w = 2.0 * std::numbers::pi * k_fCornerHz / a_fSampleRate;
   const double sinW = std::sin(w);
   const double cosW = std::cos(w);
@@ -37,8 +44,18 @@ void CLowCutFilter::Process(float* a_pfSamples, int a_nFrames) {
     s1 = w;
     a_pfSamples[i] = static_cast<float>(y);
   }
-  m_s1 = _FlushDenormal(s1);
-  m_s2 = _FlushDenormal(s2);
+  m_s1 = s1;
+  m_s2 = s2;
+  StatesFlush();
+}
+
+void CLowCutFilter::StatesFlush() {
+  m_s1 = _FlushDenormal(m_s1);
+  m_s2 = _FlushDenormal(m_s2);
+}
+
+void CLowCutFilter::NonFiniteStateClear() {
+  if (!std::isfinite(m_s1) || !std::isfinite(m_s2)) m_s1 = m_s2 = 0.0;
 }
 
 }  // namespace Mavix

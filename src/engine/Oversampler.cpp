@@ -1,6 +1,7 @@
 #include "engine/Oversampler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/Assert.h"
 
@@ -14,6 +15,25 @@ const Dsp::Cascade& COversampler::UpFilter(bool a_bHighQuality) const {
 
 const Dsp::Cascade& COversampler::DownFilter(bool a_bHighQuality) const {
   return a_bHighQuality ? static_cast<const Dsp::Cascade&>(m_down32) : m_down4;
+}
+
+Dsp::Cascade& COversampler::UpFilterInUse() {
+  return m_bHighQuality ? static_cast<Dsp::Cascade&>(m_up32) : m_up4;
+}
+
+Dsp::Cascade& COversampler::DownFilterInUse() {
+  return m_bHighQuality ? static_cast<Dsp::Cascade&>(m_down32) : m_down4;
+}
+
+void COversampler::NonFiniteStatesClear() {
+  // Only the pair in use can have changed since the last check.
+  if (m_nFactor == 1) return;
+  for (Dsp::Cascade* pFilter : {&UpFilterInUse(), &DownFilterInUse()}) {
+    Dsp::BiquadState* const pStates = pFilter->states();
+    for (int i = 0; i < pFilter->getNumStages(); ++i) {
+      if (!std::isfinite(pStates[i].s1) || !std::isfinite(pStates[i].s2)) pStates[i].reset();
+    }
+  }
 }
 
 void COversampler::FiltersDesign() {

@@ -26,6 +26,11 @@ class COversampler {
   int Capacity() const { return m_nCapacity; }
   const Dsp::Cascade& UpFilter(bool a_bHighQuality) const;
   const Dsp::Cascade& DownFilter(bool a_bHighQuality) const;
+  // The pair that High Quality selects, for the engine's vector path.
+  Dsp::Cascade& UpFilterInUse();
+  Dsp::Cascade& DownFilterInUse();
+  // Clears every section state of the filters in use that has become infinite or NaN.
+  void NonFiniteStatesClear();
 
   float m_fDesignRate = 44100.0f;
   int m_nFactor = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FloatEnvironment.h"
 #include "engine/ParamTexts.h"
 
 namespace Mavix {
@@ -87,6 +88,9 @@ void CPluginDSP::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
   for (int ch = 0; ch < nChannels; ++ch)
     if (!a_ppBuffers[ch]) return;
 
+  // Designs and processing alike run in the default environment, whatever
+  // the host has set, and the host gets its own back.
+  const CFloatEnvironmentGuard guard;
   // A block longer than the buffers is run as consecutive blocks that fit;
   // the smoothers follow the piece length, so glide times stay the same.
   const int nCapacity = m_engine.FramesCapacity();

@@ -3,38 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "PluginHost.h"
-
-namespace {
-std::atomic<bool> s_bCounting{false};
-std::atomic<long> s_nAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t a_cb) {
-  if (s_bCounting.load(std::memory_order_relaxed)) s_nAllocations.fetch_add(1);
-  if (void* p = std::malloc(a_cb ? a_cb : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t a_cb) { return operator new(a_cb); }
-void operator delete(void* a_p) noexcept { std::free(a_p); }
-void operator delete[](void* a_p) noexcept { std::free(a_p); }
-void operator delete(void* a_p, std::size_t) noexcept { std::free(a_p); }
-void operator delete[](void* a_p, std::size_t) noexcept { std::free(a_p); }
 
 namespace {
 
 long AllocationsDuring(AEffect* a_pEffect, std::vector<float>& a_rLeft, std::vector<float>& a_rRight) {
   float* io[2] = {a_rLeft.data(), a_rRight.data()};
-  s_nAllocations = 0;
-  s_bCounting = true;
+  MavixTest::CAllocationCounter counter;
   a_pEffect->processReplacing(a_pEffect, io, io, static_cast<VstInt32>(a_rLeft.size()));
-  s_bCounting = false;
-  return s_nAllocations.load();
+  return counter.Count();
 }
 
 }  // namespace

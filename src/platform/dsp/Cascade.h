@@ -37,6 +37,12 @@ class Cascade {
   // to keep the recursions away from denormal numbers.
   void process(int numSamples, float* data);
 
+  // For engines that run the sections themselves: the states of all stages
+  // and the alternating term that the next sample's sign flip starts from.
+  BiquadState* states() { return m_storage.stateArray; }
+  double alternatingTerm() const { return m_alternatingTerm; }
+  void setAlternatingTerm(double term) { m_alternatingTerm = term; }
+
  protected:
   void setCascadeStorage(const Storage& storage);
   void setNumStages(int numStages);

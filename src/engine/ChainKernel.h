@@ -1,0 +1,71 @@
+#pragma once
+
+// The interface between the engine and the vector kernels that run a chain of
+// second-order sections for both channels at once. The kernels live in units
+// of their own, each compiled for one instruction set and chosen at run time.
+
+namespace Mavix::Chain {
+
+// Up filter, 32 bands, low cut, down filter.
+inline constexpr int MAX_SECTIONS = 16 + 32 + 1 + 16;
+
+// One direct-form-II section in double precision, with the same coefficients
+// for both channels:
+//   w = ((x - a1 s1) - a2 s2) [+ e];  y = (b0 w + b1 s1) + b2 s2;  s2 = s1; s1 = w.
+struct SSection {
+  double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+  // The term e added to w of the block's first sample, per channel; its sign
+  // flips from sample to sample.
+  double afAlternating[2] = {0.0, 0.0};
+  bool bAlternating = false;
+  // The input is rounded to single precision first (it was stored as float).
+  bool bRoundIn = false;
+  // w and y become +0 when they are subnormal.
+  bool bFlush = false;
+};
+
+// A run of consecutive sections over a stretch of samples. Samples are pairs
+// (channel 0, channel 1) of doubles; states are quadruples per section
+// (s1 of channel 0, s1 of channel 1, s2 of channel 0, s2 of channel 1), read
+// at the start and written back at the end. pfOut receives the last section's
+// outputs and may not be pfIn.
+struct SGroupJob {
+  const SSection* pSections = nullptr;
+  int nSections = 0;
+  double* pfState = nullptr;
+  const double* pfIn = nullptr;
+  double* pfOut = nullptr;
+  int nSamples = 0;
+  // With bExact the flushes are made; without, the caller must check that no
+  // subnormal operand occurred (FloatSubnormalSeen) and otherwise run again
+  // with bExact from the same states: without a subnormal anywhere, the
+  // flushes cannot have changed anything.
+  bool bExact = false;
+};
+
+using FnGroupRun = void (*)(const SGroupJob&);
+
+enum class eKernelPath : int { Reference = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };
+
+bool PathAvailable(eKernelPath a_ePath);
+// The path used for processing: the widest available one unless forced.
+eKernelPath PathActive();
+// For tests and benchmarks; an unavailable path falls back to the reference.
+void PathForce(eKernelPath a_ePath);
+void PathForceClear();
+const char* PathName(eKernelPath a_ePath);
+
+// Null for the reference path.
+FnGroupRun GroupRunner(eKernelPath a_ePath);
+// Largest number of sections one group call takes on that path.
+int GroupSectionsMax(eKernelPath a_ePath);
+
+// The units per instruction set.
+void GroupRunSse2(const SGroupJob& a_rJob);
+void GroupRunAvx2(const SGroupJob& a_rJob);
+void GroupRunAvx512(const SGroupJob& a_rJob);
+int GroupSectionsMaxSse2();
+int GroupSectionsMaxAvx2();
+int GroupSectionsMaxAvx512();
+
+}  // namespace Mavix::Chain

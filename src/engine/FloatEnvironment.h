@@ -1,0 +1,53 @@
+#pragma once
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#define MAVIX_HAS_MXCSR 1
+#else
+#define MAVIX_HAS_MXCSR 0
+#endif
+
+namespace Mavix {
+
+// Runs the audio path in the IEEE default floating-point environment (round to
+// nearest, subnormals kept, all exceptions masked), whatever the host has set,
+// and gives the host its own control word and flags back on exit. Flushing
+// subnormals to zero here would change results: a subnormal input sample
+// through a unity gain must come out unchanged, and the filters flush their
+// own states exactly where they are meant to.
+class CFloatEnvironmentGuard {
+ public:
+#if MAVIX_HAS_MXCSR
+  CFloatEnvironmentGuard() : m_nSaved(_mm_getcsr()) { _mm_setcsr(k_nIeeeDefault); }
+  ~CFloatEnvironmentGuard() { _mm_setcsr(m_nSaved); }
+#else
+  CFloatEnvironmentGuard() = default;
+#endif
+  CFloatEnvironmentGuard(const CFloatEnvironmentGuard&) = delete;
+  CFloatEnvironmentGuard& operator=(const CFloatEnvironmentGuard&) = delete;
+
+#if MAVIX_HAS_MXCSR
+  static constexpr unsigned k_nIeeeDefault = 0x1F80u;
+
+ private:
+  unsigned m_nSaved;
+#endif
+};
+
+// The sticky "subnormal operand" flag: cleared before a computation and read
+// after it, it tells whether any operation in between saw a subnormal number.
+inline void FloatFlagsClear() {
+#if MAVIX_HAS_MXCSR
+  _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+#endif
+}
+
+inline bool FloatSubnormalSeen() {
+#if MAVIX_HAS_MXCSR
+  return (_mm_getcsr() & 0x02u) != 0;
+#else
+  return true;
+#endif
+}
+
+}  // namespace Mavix

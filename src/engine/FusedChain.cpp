@@ -1,0 +1,244 @@
+#include "engine/FusedChain.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/FloatEnvironment.h"
+#include "engine/GainStage.h"
+
+namespace Mavix {
+
+namespace {
+
+bool _SameCoefficients(const Dsp::Biquad& a_r0, const Dsp::Biquad& a_r1) {
+  return a_r0.b0 == a_r1.b0 && a_r0.b1 == a_r1.b1 && a_r0.b2 == a_r1.b2 && a_r0.a1 == a_r1.a1 &&
+         a_r0.a2 == a_r1.a2;
+}
+
+bool _SameCoefficients(const SBiquadCoefficients& a_r0, const SBiquadCoefficients& a_r1) {
+  return a_r0.b0 == a_r1.b0 && a_r0.b1 == a_r1.b1 && a_r0.b2 == a_r1.b2 && a_r0.a1 == a_r1.a1 &&
+         a_r0.a2 == a_r1.a2;
+}
+
+// The gain stage and the zero-stuffing, exactly as the per-filter path
+// stores them in single precision: frame k goes to pair k * factor.
+void _InputWrite(const float* a_pfLeft, const float* a_pfRight, int a_nFrames, float a_fGain, int a_nFactor,
+                 double* a_pfPairs) {
+  const float fFactor = static_cast<float>(a_nFactor);
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128 vGain = _mm_set1_ps(a_fGain);
+  const __m128 vFactor = _mm_set1_ps(fFactor);
+  for (; k + 2 <= a_nFrames; k += 2) {
+    const __m128 vLeft = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a_pfLeft + k)));
+    const __m128 vRight = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a_pfRight + k)));
+    __m128 v = _mm_unpacklo_ps(vLeft, vRight);  // l0 r0 l1 r1
+    if (a_fGain != 1.0f) v = _mm_mul_ps(v, vGain);
+    if (a_nFactor != 1) v = _mm_mul_ps(v, vFactor);
+    _mm_storeu_pd(a_pfPairs + 2 * k * a_nFactor, _mm_cvtps_pd(v));
+    _mm_storeu_pd(a_pfPairs + 2 * (k + 1) * a_nFactor, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
+  }
+#endif
+  for (; k < a_nFrames; ++k) {
+    float fLeft = a_pfLeft[k], fRight = a_pfRight[k];
+    if (a_fGain != 1.0f) fLeft *= a_fGain, fRight *= a_fGain;
+    if (a_nFactor != 1) fLeft *= fFactor, fRight *= fFactor;
+    a_pfPairs[2 * k * a_nFactor] = fLeft;
+    a_pfPairs[2 * k * a_nFactor + 1] = fRight;
+  }
+}
+
+// Decimation: pair k * factor becomes frame k, stored in single precision.
+void _OutputRead(const double* a_pfPairs, int a_nFactor, int a_nFrames, float* a_pfLeft, float* a_pfRight) {
+  int k = 0;
+#if defined(__SSE2__)
+  for (; k + 2 <= a_nFrames; k += 2) {
+    const __m128 v0 = _mm_cvtpd_ps(_mm_loadu_pd(a_pfPairs + 2 * k * a_nFactor));        // l0 r0 . .
+    const __m128 v1 = _mm_cvtpd_ps(_mm_loadu_pd(a_pfPairs + 2 * (k + 1) * a_nFactor));  // l1 r1 . .
+    const __m128 v = _mm_unpacklo_ps(v0, v1);                                         // l0 l1 r0 r1
+    _mm_store_sd(reinterpret_cast<double*>(a_pfLeft + k), _mm_castps_pd(v));
+    _mm_store_sd(reinterpret_cast<double*>(a_pfRight + k), _mm_castps_pd(_mm_movehl_ps(v, v)));
+  }
+#endif
+  for (; k < a_nFrames; ++k) {
+    a_pfLeft[k] = static_cast<float>(a_pfPairs[2 * k * a_nFactor]);
+    a_pfRight[k] = static_cast<float>(a_pfPairs[2 * k * a_nFactor + 1]);
+  }
+}
+
+}  // namespace
+
+CFusedChain::CFusedChain()
+    : m_pfIn(new double[2 * CHUNK]()), m_pfA(new double[2 * CHUNK]()), m_pfB(new double[2 * CHUNK]()) {}
+
+void CFusedChain::_Add(const Chain::SSection& a_rSection, double* a_pfS1a, double* a_pfS2a, double* a_pfS1b,
+                       double* a_pfS2b) {
+  m_aSections[m_nSections] = a_rSection;
+  m_aStates[m_nSections] = SStatePointers{{a_pfS1a, a_pfS1b}, {a_pfS2a, a_pfS2b}};
+  ++m_nSections;
+}
+
+bool CFusedChain::_CascadeAdd(Dsp::Cascade& a_rFirst, Dsp::Cascade& a_rSecond, bool a_bRoundIn) {
+  const int nStages = a_rFirst.getNumStages();
+  if (nStages != a_rSecond.getNumStages() || nStages == 0) return false;
+  m_anAlternating[m_nAlternating] = m_nSections;
+  m_apAlternating[m_nAlternating][0] = &a_rFirst;
+  m_apAlternating[m_nAlternating][1] = &a_rSecond;
+  ++m_nAlternating;
+  for (int i = 0; i < nStages; ++i) {
+    const Dsp::Biquad& c = a_rFirst[i];
+    if (!_SameCoefficients(c, a_rSecond[i])) return false;
+    Chain::SSection s;
+    s.b0 = c.b0, s.b1 = c.b1, s.b2 = c.b2, s.a1 = c.a1, s.a2 = c.a2;
+    // The cascade adds its term at the first section and rounds only its input.
+    s.bAlternating = i == 0;
+    s.bRoundIn = a_bRoundIn && i == 0;
+    Dsp::BiquadState& r0 = a_rFirst.states()[i];
+    Dsp::BiquadState& r1 = a_rSecond.states()[i];
+    _Add(s, &r0.s1, &r0.s2, &r1.s1, &r1.s2);
+  }
+  return true;
+}
+
+bool CFusedChain::_Build(const SFilters& a_rFilters) {
+  m_nSections = 0;
+  m_nAlternating = 0;
+  COversampler& os0 = a_rFilters.pOversamplers[0];
+  COversampler& os1 = a_rFilters.pOversamplers[1];
+  if (os0.m_nFactor != os1.m_nFactor || os0.m_bHighQuality != os1.m_bHighQuality) return false;
+  const bool bOversampled = os0.m_nFactor != 1;
+  // The zero-stuffed input is exact in single precision, so the up filter
+  // needs no rounding in front.
+  if (bOversampled && !_CascadeAdd(os0.UpFilterInUse(), os1.UpFilterInUse(), false)) return false;
+  for (int b = 0; b < BAND_COUNT; ++b) {
+    CBandFilter& f0 = a_rFilters.paBands[b][0];
+    CBandFilter& f1 = a_rFilters.paBands[b][1];
+    const bool bOff0 = f0.m_gain == 0.5, bOff1 = f1.m_gain == 0.5;
+    if (bOff0 != bOff1) return false;
+    if (bOff0) continue;
+    if (!_SameCoefficients(f0.Coefficients(), f1.Coefficients())) return false;
+    const SBiquadCoefficients& c = f0.Coefficients();
+    Chain::SSection s;
+    s.b0 = c.b0, s.b1 = c.b1, s.b2 = c.b2, s.a1 = c.a1, s.a2 = c.a2;
+    s.bRoundIn = true;
+    s.bFlush = true;
+    SBiquadState& r0 = f0.StateForProcessing();
+    SBiquadState& r1 = f1.StateForProcessing();
+    _Add(s, &r0.s1, &r0.s2, &r1.s1, &r1.s2);
+  }
+  if (a_rFilters.bLowCutIn) {
+    CLowCutFilter& l0 = a_rFilters.pLowCuts[0];
+    CLowCutFilter& l1 = a_rFilters.pLowCuts[1];
+    if (l0.m_b0 != l1.m_b0 || l0.m_b1 != l1.m_b1 || l0.m_b2 != l1.m_b2 || l0.m_a1 != l1.m_a1 || l0.m_a2 != l1.m_a2)
+      return false;
+    Chain::SSection s;
+    s.b0 = l0.m_b0, s.b1 = l0.m_b1, s.b2 = l0.m_b2, s.a1 = l0.m_a1, s.a2 = l0.m_a2;
+    s.bRoundIn = true;
+    _Add(s, &l0.m_s1, &l0.m_s2, &l1.m_s1, &l1.m_s2);
+  }
+  if (bOversampled && !_CascadeAdd(os0.DownFilterInUse(), os1.DownFilterInUse(), true)) return false;
+  return true;
+}
+
+void CFusedChain::_StatesGather() {
+  for (int p = 0; p < m_nSections; ++p) {
+    for (int ch = 0; ch < 2; ++ch) {
+      m_afWork[4 * p + ch] = *m_aStates[p].apfS1[ch];
+      m_afWork[4 * p + 2 + ch] = *m_aStates[p].apfS2[ch];
+    }
+  }
+}
+
+void CFusedChain::_StatesCommit() {
+  for (int p = 0; p < m_nSections; ++p) {
+    for (int ch = 0; ch < 2; ++ch) {
+      *m_aStates[p].apfS1[ch] = m_afWork[4 * p + ch];
+      *m_aStates[p].apfS2[ch] = m_afWork[4 * p + 2 + ch];
+    }
+  }
+}
+
+const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMax, int a_nSamples, bool a_bExact) {
+  const double* pfSource = m_pfIn.get();
+  double* apfTarget[2] = {m_pfA.get(), m_pfB.get()};
+  int nTarget = 0;
+  // Groups of even size: a small group is bound by the latency of one step
+  // rather than by the work in it.
+  const int nGroups = (m_nSections + a_nGroupMax - 1) / a_nGroupMax;
+  const int nGroupSize = (m_nSections + nGroups - 1) / nGroups;
+  for (int nFirst = 0; nFirst < m_nSections; nFirst += nGroupSize) {
+    Chain::SGroupJob job;
+    job.pSections = m_aSections + nFirst;
+    job.nSections = std::min(nGroupSize, m_nSections - nFirst);
+    job.pfState = m_afWork + 4 * nFirst;
+    job.pfIn = pfSource;
+    job.pfOut = apfTarget[nTarget];
+    job.nSamples = a_nSamples;
+    job.bExact = a_bExact;
+    a_pfnRun(job);
+    pfSource = apfTarget[nTarget];
+    nTarget ^= 1;
+  }
+  return pfSource;
+}
+
+bool CFusedChain::Process(const SFilters& a_rFilters, float* const* a_ppBuffers, int a_nFrames,
+                          Chain::eKernelPath a_ePath) {
+  const Chain::FnGroupRun pfnRun = Chain::GroupRunner(a_ePath);
+  if (!pfnRun || !_Build(a_rFilters)) return false;
+  const float fGain = a_rFilters.fGain;
+  if (m_nSections == 0) {
+    const CGainStage gainStage{fGain};
+    for (int ch = 0; ch < 2; ++ch) gainStage.Process(a_ppBuffers[ch], a_nFrames);
+    return true;
+  }
+  const int nGroupMax = Chain::GroupSectionsMax(a_ePath);
+  const int nFactor = a_rFilters.pOversamplers[0].m_nFactor;
+  const int nSamples = nFactor * a_nFrames;
+
+  for (int nStart = 0; nStart < nSamples; nStart += CHUNK) {
+    const int nCount = std::min(CHUNK, nSamples - nStart);
+    const int nFrameFirst = nStart / nFactor;
+    const int nFrameEnd = nFrameFirst + nCount / nFactor;
+    // Gain stage and zero-stuffing, exactly as stored in single precision.
+    double* const pfIn = m_pfIn.get();
+    if (nFactor != 1) std::fill(pfIn, pfIn + 2 * nCount, 0.0);
+    _InputWrite(a_ppBuffers[0] + nFrameFirst, a_ppBuffers[1] + nFrameFirst, nFrameEnd - nFrameFirst, fGain,
+                nFactor, pfIn);
+    for (int a = 0; a < m_nAlternating; ++a) {
+      for (int ch = 0; ch < 2; ++ch)
+        m_aSections[m_anAlternating[a]].afAlternating[ch] = -m_apAlternating[a][ch]->alternatingTerm();
+    }
+
+    auto outputWrite = [&](const double* a_pfResult) {
+      _OutputRead(a_pfResult, nFactor, nFrameEnd - nFrameFirst, a_ppBuffers[0] + nFrameFirst,
+                  a_ppBuffers[1] + nFrameFirst);
+    };
+    _StatesGather();
+    FloatFlagsClear();
+    outputWrite(_GroupsRun(pfnRun, nGroupMax, nCount, false));
+    if (FloatSubnormalSeen()) {
+      // Some value came near the subnormal range, where the bands' flushes
+      // may act: run the stretch again from the same states with them.
+      _StatesGather();
+      outputWrite(_GroupsRun(pfnRun, nGroupMax, nCount, true));
+    }
+    _StatesCommit();
+    if (nCount % 2 != 0) {
+      for (int a = 0; a < m_nAlternating; ++a) {
+        for (Dsp::Cascade* pCascade : m_apAlternating[a]) pCascade->setAlternatingTerm(-pCascade->alternatingTerm());
+      }
+    }
+  }
+  if (a_rFilters.bLowCutIn) {
+    a_rFilters.pLowCuts[0].StatesFlush();
+    a_rFilters.pLowCuts[1].StatesFlush();
+  }
+  return true;
+}
+
+}  // namespace Mavix
