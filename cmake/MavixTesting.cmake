@@ -1,10 +1,18 @@
-# mavix_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# mavix_add_test(NAME <name> SOURCES <files...> LIBS <targets...>
+#                [LABELS <labels...>] [ENVIRONMENT <VAR=value...>])
 # Builds one GoogleTest executable and registers its cases with CTest. Tests
 # that load the plug-in module link mavix_test_host, which brings its path.
 function(mavix_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} mavix_warnings GTest::gtest GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE MAVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+  set(_vProperties)
+  if(T_LABELS)
+    list(APPEND _vProperties LABELS "${T_LABELS}")
+  endif()
+  if(T_ENVIRONMENT)
+    list(APPEND _vProperties ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES ${_vProperties})
 endfunction()

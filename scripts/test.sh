@@ -21,7 +21,8 @@ run_ctest "$out/clang"
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$out/asan" -DMAVIX_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$out/asan"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$out/asan"
 
 step "ThreadSanitizer"
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$out/tsan" -DMAVIX_SANITIZE=thread

@@ -8,16 +8,17 @@
 
 namespace {
 
-// pixman, which cairo draws with, builds tables when it is loaded and never
-// frees them, so every unload of the module would lose them. Hosts load and
-// unload plug-ins many times (scanning, reopening projects): keep pixman
-// loaded for the life of the process instead. Our own module still unloads.
-void _PixmanPin() {
-  if (void* pPixman = dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-    dlclose(pPixman);
+// cairo and the libraries it draws with (pixman, fontconfig) build tables and
+// caches that they never free, so every unload of the module would lose them.
+// Hosts load and unload plug-ins many times (scanning, reopening projects):
+// keep cairo, and with it its dependencies, loaded for the life of the
+// process instead. Our own module still unloads.
+void _CairoPin() {
+  if (void* pCairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+    dlclose(pCairo);
 }
 
 [[maybe_unused]] const bool s_bInstalled =
-    (_PixmanPin(), Mavix::SetViewControllerFactory(&Mavix::X11ViewControllerCreate), true);
+    (_CairoPin(), Mavix::SetViewControllerFactory(&Mavix::X11ViewControllerCreate), true);
 
 }  // namespace

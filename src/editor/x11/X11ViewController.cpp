@@ -95,10 +95,18 @@ void CX11ViewController::ParentDetach() {
 }
 
 void CX11ViewController::_WindowRelease() {
+  // cairo keeps per-display state for the connection; finish it before the
+  // connection closes, or what it holds is lost.
+  cairo_device_t* pDevice =
+      _pWindowSurface ? cairo_device_reference(cairo_surface_get_device(_pWindowSurface)) : nullptr;
   if (_pWindowSurface) cairo_surface_destroy(_pWindowSurface);
   if (_pBackBuffer) cairo_surface_destroy(_pBackBuffer);
   _pWindowSurface = nullptr;
   _pBackBuffer = nullptr;
+  if (pDevice) {
+    cairo_device_finish(pDevice);
+    cairo_device_destroy(pDevice);
+  }
   if (!_pDisplay) return;
   if (_window) {
     // The host may have destroyed its window, and ours with it, already.
