@@ -26,7 +26,7 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
 
 step "ThreadSanitizer"
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$out/tsan" -DMAVIX_SANITIZE=thread
-TSAN_OPTIONS=halt_on_error=1 run_ctest "$out/tsan" -L threads
+TSAN_OPTIONS=halt_on_error=1 run_ctest "$out/tsan"
 
 if [[ -f "$root/fuzz/run.sh" ]]; then
   step "Fuzzing"
