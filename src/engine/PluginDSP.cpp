@@ -11,6 +11,7 @@ namespace Mavix {
 namespace {
 
 constexpr double k_fOverloadThreshold = 0.707;
+constexpr float k_fMinSampleRate = 1.0f;
 
 // Gains outside 0..1 are kept as stored but never reach the design tables.
 float _GainClamp(float a_f) {
@@ -59,7 +60,9 @@ void CPluginDSP::IndicationUpdate() {
 }
 
 void CPluginDSP::SampleRateSet(float a_fRate) {
-  if (!std::isfinite(a_fRate) || a_fRate <= 0.0f) return;
+  // Below 1 Hz the anti-alias corners (0.45 and 0.495 of the rate, formed in
+  // single precision) can round to nothing; no host means such a rate.
+  if (!std::isfinite(a_fRate) || a_fRate < k_fMinSampleRate) return;
   m_engine.SampleRateSet(a_fRate);
 }
 

@@ -197,7 +197,7 @@ TEST(EngineInput, GainsOutsideTheRangeAreClampedWhereTheEngineReadsThem) {
 TEST(EngineInput, HostAnnouncementsAndBlocksThatCannotBeUsed) {
   CPluginDSP dsp;
   EXPECT_EQ(dsp.Engine().SampleRate(), 44100.0f);  // before any announcement
-  for (float f : {0.0f, -48000.0f, NAN, INFINITY}) dsp.SampleRateSet(f);
+  for (float f : {0.0f, -48000.0f, NAN, INFINITY, 1e-45f, 0.5f}) dsp.SampleRateSet(f);
   EXPECT_EQ(dsp.Engine().SampleRate(), 44100.0f);
   dsp.SampleRateSet(48000.0f);
   EXPECT_EQ(dsp.Engine().SampleRate(), 48000.0f);
