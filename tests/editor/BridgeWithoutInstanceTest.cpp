@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "FxpBytes.h"
+#include "PatchFixtures.h"
 #include "editor/Plugin.h"
 
 namespace {
@@ -46,7 +46,7 @@ struct SConversion {
 };
 
 TEST(BridgeWithoutInstance, ConvertsFxpPresets) {
-  const std::vector<uint8_t> vOurs = MavixTest::FxpBytes(MavixTest::ID_MG7X, {{2, 0.25f}, {37, 2.0f}});
+  const std::vector<uint8_t> vOurs = MavixTest::Fxp(MavixTest::kOwnID, MavixTest::Record({{2, 0.25f}, {37, 2.0f}}));
   const Mavix::StrA szHeader =
       "<patch_format>textual</patch_format>\r\n"
       "<patch_version>1</patch_version>\r\n"
@@ -59,7 +59,7 @@ TEST(BridgeWithoutInstance, ConvertsFxpPresets) {
   const SConversion aCases[] = {
       {"our preset", vOurs, Mavix::StrA("Bright Mix"),
        szHeader + "<plugin_id>1298610040</plugin_id>\r\n<patch_name>Bright Mix</patch_name>\r\n" + szParams},
-      {"another plug-in's preset keeps its ID", MavixTest::FxpBytes(1, {{2, 0.25f}, {37, 2.0f}}),
+      {"another plug-in's preset keeps its ID", MavixTest::Fxp(1, MavixTest::Record({{2, 0.25f}, {37, 2.0f}})),
        Mavix::StrA("Other"), szHeader + "<plugin_id>1</plugin_id>\r\n<patch_name>Other</patch_name>\r\n" + szParams},
       {"UTF-8 name", vOurs, Mavix::StrA("S\xC3\xBC\xC3\x9F"),
        szHeader + "<plugin_id>1298610040</plugin_id>\r\n<patch_name>S\xC3\xBC\xC3\x9F</patch_name>\r\n" + szParams},

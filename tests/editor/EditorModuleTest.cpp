@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FxpBytes.h"
+#include "PatchFixtures.h"
 #include "PluginHost.h"
 #include "editor/Plugin.h"
 #include "editor/VSTGUI.h"
@@ -185,7 +185,7 @@ TEST_F(EditorModule, ApplyAcceptsOurTextAndRefusesOthers) {
 }
 
 TEST_F(EditorModule, ConvertedPresetAppliesThroughASeparateRequest) {
-  const std::vector<uint8_t> vFxp = MavixTest::FxpBytes(MavixTest::ID_MG7X, {{2, 0.25f}, {37, 2.0f}});
+  const std::vector<uint8_t> vFxp = MavixTest::Fxp(MavixTest::kOwnID, MavixTest::Record({{2, 0.25f}, {37, 2.0f}}));
   const std::optional<Mavix::StrA> szText = Bridge()->fxpToTXP(vFxp.data(), vFxp.size(), Mavix::StrA("Bright"));
   ASSERT_TRUE(szText);
   EXPECT_NE(szText->find("<patch_info>FXP-converted</patch_info>\r\n"), std::string::npos);

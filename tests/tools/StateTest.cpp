@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "GraviqRun.h"
+#include "PatchFixtures.h"
 
 namespace GraviqTest {
 namespace {
@@ -58,48 +59,13 @@ TEST(State, SettingsApplyAfterALoadedPatch) {
   EXPECT_EQ(vRows[36].szDisplay, "OS x4");
 }
 
-void _PutBE(std::string& a_rszBytes, size_t a_nOffset, uint32_t a_nValue) {
-  for (int i = 0; i < 4; ++i) a_rszBytes[a_nOffset + i] = static_cast<char>((a_nValue >> (24 - 8 * i)) & 0xff);
-}
-void _AppendLE(std::string& a_rszBytes, uint32_t a_nValue) {
-  for (int i = 0; i < 4; ++i) a_rszBytes += static_cast<char>((a_nValue >> (8 * i)) & 0xff);
-}
-uint32_t _Bits(float a_fValue) {
-  uint32_t nBits = 0;
-  std::memcpy(&nBits, &a_fValue, sizeof nBits);
-  return nBits;
-}
-
-// An opaque-chunk FXP around a binary patch record: format version 1, a
-// UTF-32 name, the marker entry (-1, 0.0), then (tag, plain value) pairs.
-std::string FxpMake(uint32_t a_nPluginId, std::vector<std::pair<int, float>> const& a_rvEntries) {
-  std::string szRecord;
-  _AppendLE(szRecord, 1);
-  for (int i = 0; i < 32; ++i) _AppendLE(szRecord, i < 4 ? static_cast<uint32_t>("Test"[i]) : 0u);
-  _AppendLE(szRecord, static_cast<uint32_t>(-1));
-  _AppendLE(szRecord, _Bits(0.0f));
-  for (auto const& [nTag, fValue] : a_rvEntries) {
-    _AppendLE(szRecord, static_cast<uint32_t>(nTag));
-    _AppendLE(szRecord, _Bits(fValue));
-  }
-  std::string szFxp(60, '\0');
-  std::memcpy(szFxp.data(), "CcnK", 4);
-  _PutBE(szFxp, 4, static_cast<uint32_t>(52 + szRecord.size()));
-  std::memcpy(szFxp.data() + 8, "FPCh", 4);
-  _PutBE(szFxp, 12, 1);
-  _PutBE(szFxp, 16, a_nPluginId);
-  _PutBE(szFxp, 20, 1);
-  _PutBE(szFxp, 24, 1);
-  _PutBE(szFxp, 56, static_cast<uint32_t>(szRecord.size()));
-  return szFxp + szRecord;
-}
-
-constexpr uint32_t kGraviqId = ('M' << 24) | ('g' << 16) | ('7' << 8) | 'x';
 
 TEST(State, AnFxpPresetLoads) {
   CScratchFolder cFolder;
   // Tags: 20 is the 1000 Hz band, 35 Scale, 37 Oversampling (its plain value is the index).
-  FileWrite(cFolder / "preset.fxp", FxpMake(kGraviqId, {{20, 0.75f}, {35, 1.0f}, {37, 2.0f}, {36, 1.0f}}));
+  const MavixTest::Bytes fxp =
+      MavixTest::Fxp(MavixTest::kOwnID, MavixTest::Record({{20, 0.75f}, {35, 1.0f}, {37, 2.0f}, {36, 1.0f}}));
+  FileWrite(cFolder / "preset.fxp", std::string(fxp.begin(), fxp.end()));
   const SRun sRun = GraviqRun({"params", "--load", "preset.fxp"}, cFolder.Path());
   ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
   const std::vector<SParamRow> vRows = ParamsTableParse(sRun.szOut);
