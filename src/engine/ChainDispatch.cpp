@@ -30,6 +30,9 @@ bool _CpuHas(eKernelPath a_ePath) {
 }
 
 eKernelPath _Best() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();  // we may run before the runtime's own initialiser
+#endif
   for (eKernelPath e : {eKernelPath::Avx512, eKernelPath::Avx2, eKernelPath::Sse2})
     if (_CpuHas(e)) return e;
   return eKernelPath::Reference;
@@ -37,15 +40,17 @@ eKernelPath _Best() {
 
 constexpr int k_nNotForced = -1;
 std::atomic<int> g_nForced{k_nNotForced};
+// Chosen when the module loads, so the audio thread never meets a guarded
+// first-time initialisation.
+const eKernelPath g_eBest = _Best();
 
 }  // namespace
 
 bool PathAvailable(eKernelPath a_ePath) { return (k_bX86 || a_ePath == eKernelPath::Reference) && _CpuHas(a_ePath); }
 
 eKernelPath PathActive() {
-  static const eKernelPath s_eBest = _Best();
   const int nForced = g_nForced.load(std::memory_order_relaxed);
-  return nForced == k_nNotForced ? s_eBest : static_cast<eKernelPath>(nForced);
+  return nForced == k_nNotForced ? g_eBest : static_cast<eKernelPath>(nForced);
 }
 
 void PathForce(eKernelPath a_ePath) {
