@@ -72,14 +72,6 @@ class CLayout {
   double _fTopDb, _fLeft, _fRight, _fTop, _fBottom, _fLogLow, _fLogHigh;
 };
 
-std::string _HzText(double a_fHz) {
-  char szText[16];
-  if (a_fHz >= 1000.0)
-    std::snprintf(szText, sizeof szText, "%gk", a_fHz / 1000.0);
-  else
-    std::snprintf(szText, sizeof szText, "%g", a_fHz);
-  return szText;
-}
 
 void _TextAt(cairo_t* a_pCairo, std::string const& a_rszText, double a_fX, double a_fY, double a_fAlignX) {
   cairo_text_extents_t sExtents;
@@ -121,7 +113,7 @@ void _DrawAxes(cairo_t* a_pCairo, CLayout const& a_rLayout, double a_fNyquist, d
   for (double fDecade = 10.0; fDecade < a_fNyquist; fDecade *= 10.0)
     for (int nMultiple : {1, 2, 5})
       if (fDecade * nMultiple < a_fNyquist)
-        _TextAt(a_pCairo, _HzText(fDecade * nMultiple), a_rLayout.X(fDecade * nMultiple), a_rLayout.Bottom() + 16, 0.5);
+        _TextAt(a_pCairo, FrequencyLabel(fDecade * nMultiple), a_rLayout.X(fDecade * nMultiple), a_rLayout.Bottom() + 16, 0.5);
   _TextAt(a_pCairo, "Hz", a_rLayout.Right(), a_rLayout.Bottom() + 34, 1.0);
   for (double fDb = -a_rLayout.TopDb(); fDb <= a_rLayout.TopDb() + 1e-9; fDb += a_fStepDb) {
     char szText[16];
@@ -271,6 +263,15 @@ void PlotWrite(SPlot const& a_rPlot, std::string const& a_rszTarget, std::vector
   if (eStatus != CAIRO_STATUS_SUCCESS)
     throw CToolError("cannot write " + a_rszTarget + ": " + cairo_status_to_string(eStatus));
   cOutput.Commit();
+}
+
+std::string FrequencyLabel(double a_fHz) {
+  char szText[32];
+  if (a_fHz >= 1000.0)
+    std::snprintf(szText, sizeof szText, "%gk", a_fHz / 1000.0);
+  else
+    std::snprintf(szText, sizeof szText, "%g", a_fHz);
+  return szText;
 }
 
 }  // namespace Graviq

@@ -28,6 +28,9 @@ struct SPlot {
 
 // Refuses (misuse error) a target that is neither .png nor .svg, or that
 // OutputCheck refuses.
+// A frequency as the axis writes it: "63", "1.25k".
+std::string FrequencyLabel(double a_fHz);
+
 void PlotCheckTarget(std::string const& a_rszTarget, std::vector<std::string> const& a_rvszInputs);
 
 // Writes PNG or SVG by the target's extension, whole or not at all.

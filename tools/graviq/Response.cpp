@@ -51,14 +51,6 @@ double _NameFrequency(std::string const& a_rszName) {
   return std::stod(cMatch[1].str()) * (cMatch[2].length() ? 1000.0 : 1.0);
 }
 
-std::string _ShortHz(double a_fHz) {
-  char szText[32];
-  if (a_fHz >= 1000.0)
-    std::snprintf(szText, sizeof szText, "%gk", a_fHz / 1000.0);
-  else
-    std::snprintf(szText, sizeof szText, "%g", a_fHz);
-  return szText;
-}
 
 }  // namespace
 
@@ -114,7 +106,7 @@ void ResponseDraw(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock, int 
       SBandMark sMark;
       // Nominal third-octave labels stand for the exact 10^(n/10) Hz positions.
       sMark.fHz = std::pow(10.0, std::round(10.0 * std::log10(fHz)) / 10.0);
-      sMark.szLabel = _ShortHz(fHz);
+      sMark.szLabel = FrequencyLabel(fHz);
       sMark.bHasGain = TextCanonical(szUnit) == "db" && NumberParse(szDisplay, sMark.fGainDb);
       if (sMark.bHasGain && sPlot.fScaleDb == 0.0) {
         const SParamModel sModel = ParamModelProbe(a_rPlugin, i);
