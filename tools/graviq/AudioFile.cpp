@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -82,8 +83,8 @@ sf_count_t CAudioReader::Read(float* a_pInterleaved, sf_count_t a_nFrames) {
   return nRead;
 }
 
-CAudioWriter::CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate)
-    : _rOutput(a_rOutput) {
+CAudioWriter::CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate, bool a_bDither)
+    : _rOutput(a_rOutput), _nChannels(a_nChannels), _vnAboveFullScale(static_cast<size_t>(a_nChannels), 0) {
   SF_INFO sInfo{};
   sInfo.format = a_nFormat;
   sInfo.channels = a_nChannels;
@@ -92,6 +93,8 @@ CAudioWriter::CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannel
   _pFile = sf_open_fd(a_rOutput.Descriptor(), SFM_WRITE, &sInfo, SF_FALSE);
   if (!_pFile) throw CToolError("cannot write " + a_rOutput.Target() + ": " + sf_strerror(nullptr));
   sf_command(_pFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (const int nBits = IntegerBits(a_nFormat))
+    _pConverter = std::make_unique<CSampleConverter>(nBits, a_nChannels, DitherWanted(nBits, a_bDither));
 }
 
 CAudioWriter::~CAudioWriter() {
@@ -99,8 +102,22 @@ CAudioWriter::~CAudioWriter() {
 }
 
 void CAudioWriter::Write(float const* a_pInterleaved, sf_count_t a_nFrames) {
-  if (sf_writef_float(_pFile, a_pInterleaved, a_nFrames) != a_nFrames)
-    throw CToolError("cannot write " + _rOutput.Target() + ": " + sf_strerror(_pFile));
+  sf_count_t nWritten = 0;
+  if (_pConverter) {
+    _vnConverted.resize(static_cast<size_t>(a_nFrames * _nChannels));
+    _pConverter->Convert(a_pInterleaved, _vnConverted.data(), static_cast<size_t>(a_nFrames));
+    nWritten = sf_writef_int(_pFile, _vnConverted.data(), a_nFrames);
+  } else {
+    for (sf_count_t i = 0; i < a_nFrames * _nChannels; ++i)
+      if (std::fabs(a_pInterleaved[i]) > 1.0f) ++_vnAboveFullScale[static_cast<size_t>(i % _nChannels)];
+    nWritten = sf_writef_float(_pFile, a_pInterleaved, a_nFrames);
+  }
+  if (nWritten != a_nFrames) throw CToolError("cannot write " + _rOutput.Target() + ": " + sf_strerror(_pFile));
+}
+
+SClipCount CAudioWriter::Clips() const {
+  if (_pConverter) return {true, _pConverter->Clipped()};
+  return {false, _vnAboveFullScale};
 }
 
 void CAudioWriter::Close() {

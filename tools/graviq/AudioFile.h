@@ -5,7 +5,11 @@
 
 #include <sndfile.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "SampleConversion.h"
 
 namespace Graviq {
 
@@ -26,6 +30,7 @@ class CAudioReader {
   int Format() const { return _sInfo.format; }
   // Reads up to a_nFrames frames; returns how many it read (0 at the end).
   sf_count_t Read(float* a_pInterleaved, sf_count_t a_nFrames);
+  SNDFILE* Handle() const { return _pFile; }
 
  private:
   std::string _szPath;
@@ -36,17 +41,25 @@ class CAudioReader {
 class CAudioWriter {
  public:
   // Writes into the output file's temporary file; samples beyond full scale
-  // are clipped in integer encodings rather than wrapped.
-  CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate);
+  // are clipped in integer encodings rather than wrapped. Linear PCM is
+  // converted by CSampleConverter, dithered at 16 bits and fewer when
+  // a_bDither is set.
+  CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate, bool a_bDither = true);
   ~CAudioWriter();
   CAudioWriter(CAudioWriter const&) = delete;
   CAudioWriter& operator=(CAudioWriter const&) = delete;
   void Write(float const* a_pInterleaved, sf_count_t a_nFrames);
   void Close();  // before the output file is committed
+  SNDFILE* Handle() const { return _pFile; }
+  SClipCount Clips() const;
 
  private:
   COutputFile& _rOutput;
   SNDFILE* _pFile = nullptr;
+  int _nChannels;
+  std::unique_ptr<CSampleConverter> _pConverter;  // null: libsndfile takes the floats
+  std::vector<int> _vnConverted;
+  std::vector<long long> _vnAboveFullScale;
 };
 
 // The libsndfile format for an output: the container from a_rszFormat, else

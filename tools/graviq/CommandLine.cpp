@@ -18,8 +18,9 @@ struct SCommandInfo {
 };
 
 SCommandInfo const g_aCommands[] = {
-    {"render", 2, 2, {"--block", "--format", "--encoding"},
+    {"render", 2, 2, {"--block", "--format", "--encoding", "--dither", "--strip-metadata", "-o", "-j"},
      "Usage: graviq render IN OUT [options] [settings]\n"
+     "       graviq render -o OUTDIR IN... [options] [settings]\n"
      "Processes the audio file IN (WAV, AIFF, FLAC, Ogg) through the plug-in at IN's sample\n"
      "rate and writes OUT, by default in IN's format. A mono file is processed on both\n"
      "channels and written mono. Half a second of silence runs first, so the file starts\n"
@@ -27,8 +28,13 @@ SCommandInfo const g_aCommands[] = {
      "  --block N        frames per block (default 512)\n"
      "  --format F       wav, aiff, flac or ogg (default: OUT's extension, else IN's format)\n"
      "  --encoding E     pcm16, pcm24, pcm32, float, double or vorbis (default: IN's)\n"
+     "  --dither D       tpdf (default; 16 bits and fewer) or none: how floats become integers\n"
+     "  --strip-metadata leave out IN's tags, broadcast chunk, cues and loops\n"
+     "  -o OUTDIR        render every IN into OUTDIR under its own name; -j N workers\n"
+     "                   (default: one per core)\n"
      "Prints the output peak in dBFS, whether it went above -3 dBFS (0.707, the level at\n"
-     "which the plug-in's overload indicator lights) and the speed as a realtime factor.\n"},
+     "which the plug-in's overload indicator lights), the samples clipped at full scale\n"
+     "and the speed as a realtime factor.\n"},
     {"params", 0, 0, {},
      "Usage: graviq params [settings]\n"
      "Prints the parameter table a host shows after the settings: index, name,\n"
@@ -71,6 +77,8 @@ char const g_szGeneralHelp[] =
     "                          \"Scale=+/-12 dB\", \"Oversamp=OS x4\", \"Low Cut=In\", \"Bypass=Off\"\n"
     "  -n, --norm NAME=VALUE   a parameter by its normalised value 0..1\n"
     "  -l, --load FILE         a textual patch or an FXP preset\n"
+    "  --strict                a textual patch that leaves parameters unset is an error,\n"
+    "                          not a warning\n"
     "  Patch files are applied first, then choices and normalised values, then values\n"
     "  in units, so a band's dB is read within the Scale set on the same command line.\n"
     "\n"
@@ -147,6 +155,24 @@ SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
       sLine.sSettings.vParams.push_back(ParamSettingParse(fnValue(), true));
     } else if (szName == "-l" || szName == "--load") {
       sLine.sSettings.vszPatchFiles.push_back(fnValue());
+    } else if (szName == "--strict") {
+      sLine.bStrict = true;
+    } else if (szName == "--dither") {
+      const std::string szDither = fnValue();
+      if (szDither != "none" && szDither != "tpdf")
+        throw MisuseError("--dither: \"" + szDither + "\" is neither none nor tpdf");
+      sLine.bDither = szDither == "tpdf";
+      vszOptionsSeen.push_back(szName);
+    } else if (szName == "--strip-metadata") {
+      sLine.bStripMetadata = true;
+      vszOptionsSeen.push_back(szName);
+    } else if (szName == "-o" || szName == "--output-folder") {
+      sLine.szOutputFolder = fnValue();
+      if (sLine.szOutputFolder.empty()) throw MisuseError("-o: the output folder name is empty");
+      vszOptionsSeen.push_back("-o");
+    } else if (szName == "-j" || szName == "--jobs") {
+      sLine.nJobs = _Integer(szName, fnValue(), 1, 256);
+      vszOptionsSeen.push_back("-j");
     } else if (szName == "--block") {
       sLine.nBlock = _Integer(szName, fnValue(), 1, 65536);
       vszOptionsSeen.push_back(szName);
@@ -177,7 +203,10 @@ SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
   for (std::string const& rszOption : vszOptionsSeen)
     if (!pInfo->vszOptions.count(rszOption))
       throw MisuseError(rszOption + " is not an option of " + sLine.szCommand);
-  if (sLine.vszArgs.size() < pInfo->nArgsMin || sLine.vszArgs.size() > pInfo->nArgsMax) {
+  if (sLine.nJobs && sLine.szOutputFolder.empty()) throw MisuseError("-j is for batches: render -o OUTDIR IN...");
+  if (!sLine.szOutputFolder.empty()) {
+    if (sLine.vszArgs.empty()) throw MisuseError("wrong number of arguments; Usage: graviq render -o OUTDIR IN...");
+  } else if (sLine.vszArgs.size() < pInfo->nArgsMin || sLine.vszArgs.size() > pInfo->nArgsMax) {
     const size_t nNewline = std::string(pInfo->szHelp).find('\n');
     throw MisuseError("wrong number of arguments; " + std::string(pInfo->szHelp).substr(0, nNewline));
   }

@@ -16,6 +16,11 @@ struct SCommandLine {
   SSettings sSettings;
   int nBlock = 512;
   std::string szFormat, szEncoding;  // render's output, empty: as the input
+  bool bDither = true;               // TPDF at 16 bits and fewer
+  bool bStripMetadata = false;
+  bool bStrict = false;              // a patch file that leaves parameters unset is an error
+  std::string szOutputFolder;        // render -o: a batch of inputs into this folder
+  int nJobs = 0;                     // batch workers, 0: one per core
   int nWidth = 1200, nHeight = 600;  // response picture
   double fRate = 48000.0;            // response measurement
 };

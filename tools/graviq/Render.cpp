@@ -79,6 +79,7 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
   }
   sReport.fWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
   sReport.nFrames = nWritten;
+  sReport.sClips = a_rWriter.Clips();
   a_rPlugin.Stop();
   return sReport;
 }
@@ -92,6 +93,7 @@ void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate) {
   std::printf("overload: %s -3 dBFS (0.707), where the plug-in's overload indicator lights "
               "(measured by graviq on the output)\n",
               a_rReport.fPeak > kOverloadLevel ? "yes, the output went above" : "no, the output stayed at or below");
+  if (const std::string szClips = ClipCountText(a_rReport.sClips); !szClips.empty()) std::printf("%s\n", szClips.c_str());
   const double fAudioSeconds = static_cast<double>(a_rReport.nFrames) / a_fRate;
   if (a_rReport.fWallSeconds > 0.0)
     std::printf("speed %.1fx realtime (%.2f s of audio in %.3f s)\n", fAudioSeconds / a_rReport.fWallSeconds,
@@ -110,7 +112,7 @@ int CommandRender(CSession& a_rSession) {
   std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured();
 
   COutputFile cOutput(rszOut, vszInputs);
-  CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate());
+  CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), rLine.bDither);
   const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "render", rLine.bQuiet);
   cWriter.Close();
   cOutput.Commit();

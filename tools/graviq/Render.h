@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "SampleConversion.h"
+
 namespace Graviq {
 
 class CAudioReader;
@@ -15,6 +17,7 @@ struct SRenderReport {
   sf_count_t nFrames = 0;
   double fPeak = 0.0;         // largest absolute output sample
   double fWallSeconds = 0.0;  // time spent on the file, without the settling
+  SClipCount sClips;
 };
 
 // Starts the instance at the reader's rate, lets its glides settle on
@@ -24,7 +27,7 @@ struct SRenderReport {
 SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, CAudioWriter& a_rWriter,
                            int a_nBlock, std::string const& a_rszLabel, bool a_bQuiet);
 
-// Prints the peak, the -3 dBFS check and the speed.
+// Prints the peak, the -3 dBFS check, the clipped samples and the speed.
 void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate);
 
 // graviq render IN OUT

@@ -1,0 +1,238 @@
+// graviq render into integer files: samples are rounded to the nearest step,
+// dithered with TPDF noise at 16 bits and fewer, and clipped at full scale
+// with a count per channel. The files are read back with libsndfile.
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "GraviqRun.h"
+
+namespace GraviqTest {
+namespace {
+
+constexpr int kRate = 48000;
+
+// The samples of an integer file at their own width (a 16-bit file gives -32768 .. 32767).
+std::vector<int> _IntegersRead(std::string const& a_rszPath, int a_nBits) {
+  SF_INFO sInfo{};
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &sInfo);
+  if (!pFile) {
+    ADD_FAILURE() << "cannot read " << a_rszPath << ": " << sf_strerror(nullptr);
+    return {};
+  }
+  std::vector<int> vnSamples(static_cast<size_t>(sInfo.frames * sInfo.channels));
+  sf_readf_int(pFile, vnSamples.data(), sInfo.frames);
+  sf_close(pFile);
+  for (int& rnSample : vnSamples) rnSample >>= 32 - a_nBits;
+  return vnSamples;
+}
+
+void _IntegersWrite(std::string const& a_rszPath, int a_nFormat, int a_nBits, int a_nChannels,
+                    std::vector<int> a_vnSamples) {
+  SF_INFO sInfo{};
+  sInfo.channels = a_nChannels;
+  sInfo.samplerate = kRate;
+  sInfo.format = a_nFormat;
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_WRITE, &sInfo);
+  ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
+  for (int& rnSample : a_vnSamples) rnSample = static_cast<int>(static_cast<uint32_t>(rnSample) << (32 - a_nBits));
+  sf_writef_int(pFile, a_vnSamples.data(), static_cast<sf_count_t>(a_vnSamples.size() / a_nChannels));
+  sf_close(pFile);
+}
+
+std::vector<std::string> _With(std::vector<std::string> a_vszArgs, std::vector<std::string> const& a_rvszMore) {
+  a_vszArgs.insert(a_vszArgs.end(), a_rvszMore.begin(), a_rvszMore.end());
+  return a_vszArgs;
+}
+
+// Float samples given in steps of the output's least significant bit land on
+// the nearest step: no bias towards minus infinity.
+struct SRoundingCase {
+  char const* szWhat;
+  char const* szOutput;
+  std::vector<std::string> vszOptions;
+  int nBits;
+};
+
+std::ostream& operator<<(std::ostream& a_rStream, SRoundingCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
+
+class RoundToNearest : public ::testing::TestWithParam<SRoundingCase> {};
+
+TEST_P(RoundToNearest, TheStepsOfTheTask) {
+  SRoundingCase const& rCase = GetParam();
+  CScratchFolder cFolder;
+  const double aLsbIn[] = {0.7, 16.8, -0.7, -16.2, 0.5001, -0.4999, 3.0, -3.0};
+  const int aExpected[] = {1, 17, -1, -16, 1, 0, 3, -3};
+  SAudio sInput;
+  sInput.nChannels = 2;
+  sInput.nRate = kRate;
+  const double fLsb = std::ldexp(1.0, 1 - rCase.nBits);
+  for (int nRepeat = 0; nRepeat < 2000; ++nRepeat)
+    for (double fSteps : aLsbIn) {
+      sInput.vfSamples.push_back(static_cast<float>(fSteps * fLsb));
+      sInput.vfSamples.push_back(static_cast<float>(-fSteps * fLsb));
+    }
+  AudioWrite(cFolder / "in.wav", sInput);
+
+  const SRun sRun = GraviqRun(_With({"render", "in.wav", rCase.szOutput, "-q"}, rCase.vszOptions), cFolder.Path());
+  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  const std::vector<int> vnOut = _IntegersRead(cFolder / rCase.szOutput, rCase.nBits);
+  ASSERT_EQ(vnOut.size(), sInput.vfSamples.size());
+  for (size_t i = 0; i < vnOut.size(); i += 2) {
+    const int nExpected = aExpected[(i / 2) % std::size(aExpected)];
+    ASSERT_EQ(vnOut[i], nExpected) << "frame " << i / 2;
+    ASSERT_EQ(vnOut[i + 1], -nExpected) << "frame " << i / 2;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, RoundToNearest,
+    ::testing::Values(SRoundingCase{"16-bit WAV without dither", "out.wav", {"--encoding", "pcm16", "--dither", "none"}, 16},
+                      SRoundingCase{"16-bit FLAC without dither", "out.flac", {"--encoding", "pcm16", "--dither=none"}, 16},
+                      SRoundingCase{"24-bit WAV, never dithered", "out.wav", {"--encoding", "pcm24"}, 24},
+                      SRoundingCase{"24-bit AIFF, never dithered", "out.aiff", {"--encoding", "pcm24", "--dither", "tpdf"}, 24},
+                      SRoundingCase{"32-bit WAV, never dithered", "out.wav", {"--encoding", "pcm32"}, 32}),
+    SCaseName());
+
+// With dither off, a bypassed or flat render gives back the input's integers
+// bit for bit, full scale included.
+struct SIdentityCase {
+  char const* szWhat;
+  char const* szFile;
+  int nFormat;
+  int nBits;
+  std::vector<std::string> vszSettings;
+};
+
+std::ostream& operator<<(std::ostream& a_rStream, SIdentityCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
+
+class BitIdentical : public ::testing::TestWithParam<SIdentityCase> {};
+
+TEST_P(BitIdentical, WithoutDither) {
+  SIdentityCase const& rCase = GetParam();
+  CScratchFolder cFolder;
+  const int nMax = (1 << (rCase.nBits - 1)) - 1;
+  std::vector<int> vnInput = {nMax, -nMax - 1, 0, 1, -1};
+  uint32_t nNoise = 12345;
+  while (vnInput.size() < 2 * static_cast<size_t>(kRate)) {
+    nNoise = nNoise * 1664525u + 1013904223u;
+    vnInput.push_back(static_cast<int>(nNoise >> (33 - rCase.nBits)) - (nMax + 1) / 2);
+  }
+  _IntegersWrite(cFolder / rCase.szFile, rCase.nFormat, rCase.nBits, 2, vnInput);
+  const std::string szOut = std::string("out.") + std::string(rCase.szFile).substr(3);
+  const SRun sRun = GraviqRun(_With({"render", rCase.szFile, szOut, "-q", "--dither", "none"}, rCase.vszSettings),
+                              cFolder.Path());
+  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  EXPECT_TRUE(_IntegersRead(cFolder / szOut, rCase.nBits) == vnInput);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renders, BitIdentical,
+    ::testing::Values(SIdentityCase{"flat 16-bit WAV", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16, {}},
+                      SIdentityCase{"bypassed 16-bit WAV with a boost", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16,
+                                    {"-s", "1000 Hz=+6", "-s", "Bypass=On"}},
+                      SIdentityCase{"flat 16-bit FLAC", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16, {}},
+                      SIdentityCase{"flat 24-bit WAV", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 24, {}},
+                      SIdentityCase{"bypassed 24-bit AIFF at 4x", "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 24,
+                                    {"-s", "Oversamp=OS x4", "-s", "63 Hz=-6", "-s", "Bypass=On"}}),
+    SCaseName());
+
+// A sine at -100 dBFS is a third of a 16-bit step: rounding alone turns it
+// into silence or a square wave full of harmonics. With TPDF dither the tone
+// survives at its level in a flat noise floor, and the noise is the same on
+// every run.
+TEST(Dither, KeepsAQuietToneWithoutHarmonics) {
+  CScratchFolder cFolder;
+  const double fHz = 1000.0, fAmplitude = std::pow(10.0, -100.0 / 20.0);
+  const SAudio sInput = Sine(fHz, fAmplitude, kRate, 4.0, 1);
+  AudioWrite(cFolder / "in.wav", sInput);
+  for (char const* szOut : {"a.wav", "b.wav"}) {
+    const SRun sRun = GraviqRun({"render", "in.wav", szOut, "-q", "--encoding", "pcm16"}, cFolder.Path());
+    ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  }
+  EXPECT_EQ(FileText(cFolder / "a.wav"), FileText(cFolder / "b.wav")) << "the dither noise differs between runs";
+
+  const SAudio sOutput = AudioRead(cFolder / "a.wav");
+  ASSERT_EQ(sOutput.Frames(), sInput.Frames());
+  const std::vector<float> vfOut = sOutput.Channel(0);
+  const size_t nCount = vfOut.size();
+  const double fTone = GoertzelAmplitude(vfOut, 0, nCount, fHz, kRate);
+  EXPECT_NEAR(20.0 * std::log10(fTone / fAmplitude), 0.0, 0.5);
+
+  // The noise floor: the same measurement at frequencies between the harmonics.
+  double fNoisePower = 0.0;
+  int nNoiseBins = 0;
+  for (double fOff = 1250.0; fOff < 12000.0; fOff += 500.0, ++nNoiseBins) {
+    const double fNoise = GoertzelAmplitude(vfOut, 0, nCount, fOff, kRate);
+    fNoisePower += fNoise * fNoise;
+  }
+  const double fNoise = std::sqrt(fNoisePower / nNoiseBins);
+  EXPECT_GT(fTone, 10.0 * fNoise);
+  for (int nHarmonic = 2; nHarmonic <= 9; ++nHarmonic)
+    EXPECT_LT(GoertzelAmplitude(vfOut, 0, nCount, nHarmonic * fHz, kRate), 4.0 * fNoise) << "harmonic " << nHarmonic;
+}
+
+TEST(Dither, NoneKeepsTheErrorWithinHalfAStep) {
+  CScratchFolder cFolder;
+  const SAudio sInput = Sine(997.0, std::pow(10.0, -60.0 / 20.0), kRate, 1.0, 2);
+  AudioWrite(cFolder / "in.wav", sInput);
+  const SRun sRun = GraviqRun({"render", "in.wav", "out.wav", "-q", "--encoding", "pcm16", "--dither", "none"}, cFolder.Path());
+  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  const std::vector<int> vnOut = _IntegersRead(cFolder / "out.wav", 16);
+  ASSERT_EQ(vnOut.size(), sInput.vfSamples.size());
+  for (size_t i = 0; i < vnOut.size(); ++i)
+    ASSERT_LE(std::fabs(vnOut[i] - 32768.0 * sInput.vfSamples[i]), 0.5) << "sample " << i;
+}
+
+// Samples beyond full scale: clipped and counted per channel in an integer
+// output, counted and kept in a float one; the overload line stays.
+struct SClipCase {
+  char const* szWhat;
+  char const* szEncoding;
+  char const* szLine;
+};
+
+std::ostream& operator<<(std::ostream& a_rStream, SClipCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
+
+class ClipCount : public ::testing::TestWithParam<SClipCase> {};
+
+TEST_P(ClipCount, PerChannel) {
+  SClipCase const& rCase = GetParam();
+  CScratchFolder cFolder;
+  SAudio sInput = Sine(440.0, 0.5, kRate, 0.5, 2);
+  for (size_t nFrame : {1000u, 2000u, 3000u}) sInput.vfSamples[2 * nFrame] = 1.5f;
+  for (size_t nFrame : {1500u, 2500u, 3500u, 4500u, 5500u}) sInput.vfSamples[2 * nFrame + 1] = -1.25f;
+  AudioWrite(cFolder / "in.wav", sInput);
+  const SRun sRun = GraviqRun({"render", "in.wav", "out.wav", "--encoding", rCase.szEncoding}, cFolder.Path());
+  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  EXPECT_NE(sRun.szOut.find(std::string(rCase.szLine) + "\n"), std::string::npos) << sRun.szOut;
+  EXPECT_NE(sRun.szOut.find("overload: yes"), std::string::npos) << sRun.szOut;
+  if (std::string(rCase.szEncoding) == "pcm16") {
+    const std::vector<int> vnOut = _IntegersRead(cFolder / "out.wav", 16);
+    ASSERT_EQ(vnOut.size(), sInput.vfSamples.size());
+    EXPECT_EQ(vnOut[2 * 1000], 32767);
+    EXPECT_EQ(vnOut[2 * 1500 + 1], -32768);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ClipCount,
+    ::testing::Values(SClipCase{"16 bits", "pcm16", "clipped: 8 samples (left 3, right 5)"},
+                      SClipCase{"24 bits", "pcm24", "clipped: 8 samples (left 3, right 5)"},
+                      SClipCase{"float", "float",
+                                "above full scale: 8 samples (left 3, right 5), kept: the output encoding is not integer"}),
+    SCaseName());
+
+TEST(ClipCount, NoneWhenTheOutputStaysWithinFullScale) {
+  CScratchFolder cFolder;
+  AudioWrite(cFolder / "in.wav", Sine(440.0, 0.5, kRate, 0.5, 1));
+  const SRun sRun = GraviqRun({"render", "in.wav", "out.wav", "--encoding", "pcm24"}, cFolder.Path());
+  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  EXPECT_NE(sRun.szOut.find("clipped: none\n"), std::string::npos) << sRun.szOut;
+}
+
+}  // namespace
+}  // namespace GraviqTest
