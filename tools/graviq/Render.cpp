@@ -8,6 +8,7 @@
 
 #include "AudioFile.h"
 #include "Interrupt.h"
+#include "Metadata.h"
 #include "OutputFile.h"
 #include "PluginHost.h"
 #include "Progress.h"
@@ -113,12 +114,14 @@ int CommandRender(CSession& a_rSession) {
 
   COutputFile cOutput(rszOut, vszInputs);
   CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), rLine.bDither);
+  const std::string szMetadata = rLine.bStripMetadata ? "" : MetadataCarry(cReader.Handle(), cWriter.Handle());
   const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "render", rLine.bQuiet);
   cWriter.Close();
   cOutput.Commit();
   if (!rLine.bQuiet) {
     std::printf("wrote %s (%s, %d Hz, %.2f s)\n", rszOut.c_str(), cReader.Channels() == 1 ? "mono" : "stereo",
                 cReader.Rate(), static_cast<double>(sReport.nFrames) / cReader.Rate());
+    if (!szMetadata.empty()) std::printf("%s\n", szMetadata.c_str());
     RenderReportPrint(sReport, cReader.Rate());
   }
   return 0;

@@ -1,0 +1,221 @@
+// graviq render carries the input's metadata into the output wherever the
+// output format holds it, and says what it left out. Files are tagged and
+// read back here with libsndfile's own metadata calls.
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "GraviqRun.h"
+
+namespace GraviqTest {
+namespace {
+
+struct SCue {
+  int32_t nId;
+  uint32_t nPosition;
+  bool operator==(SCue const&) const = default;
+};
+
+struct SMetadata {
+  std::map<int, std::string> mStrings;
+  bool bBroadcast = false;
+  std::string szDescription, szOriginator;
+  uint64_t nTimeReference = 0;
+  std::vector<SCue> vCues;
+  std::vector<std::pair<uint32_t, uint32_t>> vLoops;  // start, end
+  bool operator==(SMetadata const&) const = default;
+};
+
+void PrintTo(SMetadata const& a_rMeta, std::ostream* a_pStream) {
+  for (auto const& [nType, szText] : a_rMeta.mStrings) *a_pStream << "string " << nType << "=" << szText << "; ";
+  if (a_rMeta.bBroadcast)
+    *a_pStream << "bext \"" << a_rMeta.szDescription << "\" by " << a_rMeta.szOriginator << " at " << a_rMeta.nTimeReference << "; ";
+  for (SCue const& rCue : a_rMeta.vCues) *a_pStream << "cue " << rCue.nId << "@" << rCue.nPosition << "; ";
+  for (auto const& [nStart, nEnd] : a_rMeta.vLoops) *a_pStream << "loop " << nStart << ".." << nEnd << "; ";
+}
+
+using SCues = SF_CUES_VAR(3);
+
+void _Write(std::string const& a_rszPath, int a_nFormat, SMetadata const& a_rMeta) {
+  const SAudio sAudio = Sine(440.0, 0.25, 44100, 0.5, 2);
+  SF_INFO sInfo{};
+  sInfo.channels = sAudio.nChannels;
+  sInfo.samplerate = sAudio.nRate;
+  sInfo.format = a_nFormat;
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_WRITE, &sInfo);
+  ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
+  for (auto const& [nType, szText] : a_rMeta.mStrings)
+    ASSERT_EQ(sf_set_string(pFile, nType, szText.c_str()), 0) << sf_strerror(pFile);
+  if (a_rMeta.bBroadcast) {
+    SF_BROADCAST_INFO sInfoB{};
+    a_rMeta.szDescription.copy(sInfoB.description, sizeof sInfoB.description);
+    a_rMeta.szOriginator.copy(sInfoB.originator, sizeof sInfoB.originator);
+    sInfoB.time_reference_low = static_cast<uint32_t>(a_rMeta.nTimeReference);
+    sInfoB.time_reference_high = static_cast<uint32_t>(a_rMeta.nTimeReference >> 32);
+    ASSERT_EQ(sf_command(pFile, SFC_SET_BROADCAST_INFO, &sInfoB, sizeof sInfoB), SF_TRUE);
+  }
+  if (!a_rMeta.vCues.empty()) {
+    SCues sCues{};
+    sCues.cue_count = static_cast<uint32_t>(a_rMeta.vCues.size());
+    for (size_t i = 0; i < a_rMeta.vCues.size(); ++i) {
+      sCues.cue_points[i].indx = a_rMeta.vCues[i].nId;
+      sCues.cue_points[i].position = a_rMeta.vCues[i].nPosition;
+      sCues.cue_points[i].sample_offset = a_rMeta.vCues[i].nPosition;
+      std::memcpy(&sCues.cue_points[i].fcc_chunk, "data", 4);
+    }
+    ASSERT_EQ(sf_command(pFile, SFC_SET_CUE, &sCues, sizeof sCues), SF_TRUE);
+  }
+  if (!a_rMeta.vLoops.empty()) {
+    SF_INSTRUMENT sInstrument{};
+    sInstrument.basenote = 60;
+    sInstrument.velocity_hi = 127;
+    sInstrument.key_hi = 127;
+    sInstrument.loop_count = static_cast<int>(a_rMeta.vLoops.size());
+    for (size_t i = 0; i < a_rMeta.vLoops.size(); ++i) {
+      sInstrument.loops[i].mode = SF_LOOP_FORWARD;
+      sInstrument.loops[i].start = a_rMeta.vLoops[i].first;
+      sInstrument.loops[i].end = a_rMeta.vLoops[i].second;
+    }
+    ASSERT_EQ(sf_command(pFile, SFC_SET_INSTRUMENT, &sInstrument, sizeof sInstrument), SF_TRUE);
+  }
+  sf_writef_float(pFile, sAudio.vfSamples.data(), static_cast<sf_count_t>(sAudio.Frames()));
+  sf_close(pFile);
+}
+
+SMetadata _Read(std::string const& a_rszPath) {
+  SMetadata sMeta;
+  SF_INFO sInfo{};
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &sInfo);
+  if (!pFile) {
+    ADD_FAILURE() << "cannot read " << a_rszPath << ": " << sf_strerror(nullptr);
+    return sMeta;
+  }
+  for (int nType = SF_STR_FIRST; nType <= SF_STR_LAST; ++nType)
+    if (char const* szText = sf_get_string(pFile, nType); szText && *szText) sMeta.mStrings[nType] = szText;
+  SF_BROADCAST_INFO sInfoB{};
+  if (sf_command(pFile, SFC_GET_BROADCAST_INFO, &sInfoB, sizeof sInfoB) == SF_TRUE) {
+    sMeta.bBroadcast = true;
+    sMeta.szDescription = std::string(sInfoB.description, strnlen(sInfoB.description, sizeof sInfoB.description));
+    sMeta.szOriginator = std::string(sInfoB.originator, strnlen(sInfoB.originator, sizeof sInfoB.originator));
+    sMeta.nTimeReference = (uint64_t{sInfoB.time_reference_high} << 32) | sInfoB.time_reference_low;
+  }
+  SF_CUES sCues{};
+  if (sf_command(pFile, SFC_GET_CUE, &sCues, sizeof sCues) == SF_TRUE)
+    for (uint32_t i = 0; i < sCues.cue_count; ++i)
+      sMeta.vCues.push_back({sCues.cue_points[i].indx, sCues.cue_points[i].position});
+  SF_INSTRUMENT sInstrument{};
+  if (sf_command(pFile, SFC_GET_INSTRUMENT, &sInstrument, sizeof sInstrument) == SF_TRUE)
+    for (int i = 0; i < sInstrument.loop_count; ++i)
+      sMeta.vLoops.emplace_back(sInstrument.loops[i].start, sInstrument.loops[i].end);
+  sf_close(pFile);
+  return sMeta;
+}
+
+SMetadata _Tags(std::map<int, std::string> a_mStrings) {
+  SMetadata sMeta;
+  sMeta.mStrings = std::move(a_mStrings);
+  return sMeta;
+}
+
+SMetadata _Broadcast() {
+  SMetadata sMeta;
+  sMeta.mStrings = {{SF_STR_TITLE, "Scene 12 take 3"}};
+  sMeta.bBroadcast = true;
+  sMeta.szDescription = "Boom, scene 12";
+  sMeta.szOriginator = "Field recorder";
+  sMeta.nTimeReference = 0x1234567890ull;  // past 2^32: both halves matter
+  return sMeta;
+}
+
+SMetadata _Markers() {
+  SMetadata sMeta;
+  sMeta.vCues = {{1, 1000}, {2, 11025}, {7, 20000}};
+  sMeta.vLoops = {{4410, 8820}};
+  return sMeta;
+}
+
+SMetadata _TitledMarkers() {
+  SMetadata sMeta = _Markers();
+  sMeta.mStrings[SF_STR_TITLE] = "Loop";
+  return sMeta;
+}
+
+SMetadata _Everything() {
+  SMetadata sMeta = _Broadcast();
+  sMeta.mStrings[SF_STR_ARTIST] = "Orchestra";
+  sMeta.vCues = _Markers().vCues;
+  sMeta.vLoops = _Markers().vLoops;
+  return sMeta;
+}
+
+struct SMetadataCase {
+  char const* szWhat;
+  char const* szIn;
+  int nInFormat;
+  char const* szOut;
+  std::vector<std::string> vszOptions;
+  SMetadata sIn;
+  SMetadata sExpected;
+  char const* szLine;  // what the render prints about it
+};
+
+std::ostream& operator<<(std::ostream& a_rStream, SMetadataCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
+
+class MetadataCarried : public ::testing::TestWithParam<SMetadataCase> {};
+
+TEST_P(MetadataCarried, IntoTheOutput) {
+  SMetadataCase const& rCase = GetParam();
+  CScratchFolder cFolder;
+  _Write(cFolder / rCase.szIn, rCase.nInFormat, rCase.sIn);
+  ASSERT_EQ(_Read(cFolder / rCase.szIn), rCase.sIn) << "the test's own file does not hold what it was given";
+  std::vector<std::string> vszArgs = {"render", rCase.szIn, rCase.szOut, "-s", "1000 Hz=+3"};
+  vszArgs.insert(vszArgs.end(), rCase.vszOptions.begin(), rCase.vszOptions.end());
+  const SRun sRun = GraviqRun(vszArgs, cFolder.Path());
+  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  EXPECT_EQ(_Read(cFolder / rCase.szOut), rCase.sExpected);
+  if (*rCase.szLine)
+    EXPECT_NE(sRun.szOut.find(std::string(rCase.szLine) + "\n"), std::string::npos) << sRun.szOut;
+  else
+    EXPECT_EQ(sRun.szOut.find("metadata"), std::string::npos) << sRun.szOut;
+}
+
+const std::map<int, std::string> g_mWavInfo = {{SF_STR_TITLE, "Night drive"}, {SF_STR_ARTIST, "The Examples"},
+                                               {SF_STR_COMMENT, "mix 4"},      {SF_STR_COPYRIGHT, "(c) 2026"},
+                                               {SF_STR_DATE, "2026-12-01"}};
+const std::map<int, std::string> g_mComments = {{SF_STR_TITLE, "Night drive"},
+                                                {SF_STR_ARTIST, "The Examples"},
+                                                {SF_STR_ALBUM, "Roads"},
+                                                {SF_STR_GENRE, "Ambient"},
+                                                {SF_STR_TRACKNUMBER, "4"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MetadataCarried,
+    ::testing::Values(
+        SMetadataCase{"WAV INFO strings", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", {}, _Tags(g_mWavInfo),
+                      _Tags(g_mWavInfo), "metadata kept: title, copyright, artist, comment, date"},
+        SMetadataCase{"broadcast chunk with its time reference", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.wav",
+                      {}, _Broadcast(), _Broadcast(), "metadata kept: title, broadcast chunk (time reference 78187493520)"},
+        SMetadataCase{"cue points and loops", "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.wav", {}, _Markers(),
+                      _Markers(), "metadata kept: 3 cue points, instrument with 1 loop"},
+        SMetadataCase{"WAV into AIFF keeps the strings", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.aiff", {},
+                      _TitledMarkers(), _Tags({{SF_STR_TITLE, "Loop"}}),
+                      "metadata kept: title; metadata the output format cannot hold, left out: 3 cue points, "
+                      "instrument with 1 loop"},
+        SMetadataCase{"FLAC comments", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "out.flac", {}, _Tags(g_mComments),
+                      _Tags(g_mComments), "metadata kept: title, artist, album, track number, genre"},
+        SMetadataCase{"Vorbis comments", "in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "out.ogg", {}, _Tags(g_mComments),
+                      _Tags(g_mComments), "metadata kept: title, artist, album, track number, genre"},
+        SMetadataCase{"WAV into FLAC keeps what FLAC holds", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.flac", {},
+                      _Everything(), _Tags({{SF_STR_TITLE, "Scene 12 take 3"}, {SF_STR_ARTIST, "Orchestra"}}),
+                      "metadata kept: title, artist; metadata the output format cannot hold, left out: broadcast chunk "
+                      "(time reference 78187493520), 3 cue points, instrument with 1 loop"},
+        SMetadataCase{"stripped", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", {"--strip-metadata"},
+                      _Everything(), SMetadata{}, ""}),
+    SCaseName());
+
+}  // namespace
+}  // namespace GraviqTest

@@ -1,0 +1,101 @@
+#include "Metadata.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Graviq {
+
+namespace {
+
+struct SStringField {
+  int nType;
+  char const* szName;
+};
+
+SStringField const g_aStringFields[] = {
+    {SF_STR_TITLE, "title"},     {SF_STR_COPYRIGHT, "copyright"},  {SF_STR_SOFTWARE, "software"},
+    {SF_STR_ARTIST, "artist"},   {SF_STR_COMMENT, "comment"},      {SF_STR_DATE, "date"},
+    {SF_STR_ALBUM, "album"},     {SF_STR_LICENSE, "license"},      {SF_STR_TRACKNUMBER, "track number"},
+    {SF_STR_GENRE, "genre"},
+};
+
+// Room for a long coding history; libsndfile takes a chunk only below 16 kB.
+using SBroadcast = SF_BROADCAST_INFO_VAR(16000);
+
+// libsndfile accepts cue points and instruments for any file but writes
+// them only into WAV.
+bool _HoldsMarkers(SNDFILE* a_pFile) {
+  SF_INFO sInfo{};
+  sf_command(a_pFile, SFC_GET_CURRENT_SF_INFO, &sInfo, sizeof sInfo);
+  const int nContainer = sInfo.format & SF_FORMAT_TYPEMASK;
+  return nContainer == SF_FORMAT_WAV || nContainer == SF_FORMAT_WAVEX;
+}
+
+struct SLines {
+  std::vector<std::string> vszKept, vszDropped;
+  void Add(bool a_bKept, std::string const& a_rszWhat) { (a_bKept ? vszKept : vszDropped).push_back(a_rszWhat); }
+};
+
+std::string _Joined(std::vector<std::string> const& a_rvszItems) {
+  std::string szText;
+  for (std::string const& rszItem : a_rvszItems) szText += (szText.empty() ? "" : ", ") + rszItem;
+  return szText;
+}
+
+void _CarryStrings(SNDFILE* a_pIn, SNDFILE* a_pOut, SLines& a_rLines) {
+  for (SStringField const& rField : g_aStringFields) {
+    char const* szValue = sf_get_string(a_pIn, rField.nType);
+    if (!szValue || !*szValue) continue;
+    a_rLines.Add(sf_set_string(a_pOut, rField.nType, szValue) == SF_ERR_NO_ERROR, rField.szName);
+  }
+}
+
+void _CarryBroadcast(SNDFILE* a_pIn, SNDFILE* a_pOut, SLines& a_rLines) {
+  auto pInfo = std::make_unique<SBroadcast>();
+  if (sf_command(a_pIn, SFC_GET_BROADCAST_INFO, pInfo.get(), sizeof *pInfo) != SF_TRUE) return;
+  const uint64_t nTimeReference = (uint64_t{pInfo->time_reference_high} << 32) | pInfo->time_reference_low;
+  a_rLines.Add(sf_command(a_pOut, SFC_SET_BROADCAST_INFO, pInfo.get(), sizeof *pInfo) == SF_TRUE,
+               "broadcast chunk (time reference " + std::to_string(nTimeReference) + ")");
+}
+
+void _CarryCues(SNDFILE* a_pIn, SNDFILE* a_pOut, SLines& a_rLines) {
+  uint32_t nCount = 0;
+  if (sf_command(a_pIn, SFC_GET_CUE_COUNT, &nCount, sizeof nCount) != SF_TRUE || nCount == 0) return;
+  // The count, then the points: the layout of SF_CUES_VAR(nCount).
+  const size_t cbCues = sizeof(uint32_t) + nCount * sizeof(SF_CUE_POINT);
+  std::vector<uint32_t> vCues((cbCues + sizeof(uint32_t) - 1) / sizeof(uint32_t));
+  const int cbInt = static_cast<int>(cbCues);
+  if (sf_command(a_pIn, SFC_GET_CUE, vCues.data(), cbInt) != SF_TRUE) return;
+  a_rLines.Add(_HoldsMarkers(a_pOut) && sf_command(a_pOut, SFC_SET_CUE, vCues.data(), cbInt) == SF_TRUE,
+               std::to_string(vCues[0]) + (vCues[0] == 1 ? " cue point" : " cue points"));
+}
+
+void _CarryInstrument(SNDFILE* a_pIn, SNDFILE* a_pOut, SLines& a_rLines) {
+  SF_INSTRUMENT sInstrument{};
+  if (sf_command(a_pIn, SFC_GET_INSTRUMENT, &sInstrument, sizeof sInstrument) != SF_TRUE) return;
+  const std::string szWhat = sInstrument.loop_count > 0
+                                 ? "instrument with " + std::to_string(sInstrument.loop_count) +
+                                       (sInstrument.loop_count == 1 ? " loop" : " loops")
+                                 : "instrument";
+  a_rLines.Add(_HoldsMarkers(a_pOut) && sf_command(a_pOut, SFC_SET_INSTRUMENT, &sInstrument, sizeof sInstrument) == SF_TRUE,
+               szWhat);
+}
+
+}  // namespace
+
+std::string MetadataCarry(SNDFILE* a_pIn, SNDFILE* a_pOut) {
+  SLines sLines;
+  _CarryStrings(a_pIn, a_pOut, sLines);
+  _CarryBroadcast(a_pIn, a_pOut, sLines);
+  _CarryCues(a_pIn, a_pOut, sLines);
+  _CarryInstrument(a_pIn, a_pOut, sLines);
+  std::string szText;
+  if (!sLines.vszKept.empty()) szText = "metadata kept: " + _Joined(sLines.vszKept);
+  if (!sLines.vszDropped.empty())
+    szText += (szText.empty() ? "" : "; ") + std::string("metadata the output format cannot hold, left out: ") +
+              _Joined(sLines.vszDropped);
+  return szText;
+}
+
+}  // namespace Graviq
