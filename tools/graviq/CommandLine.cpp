@@ -85,7 +85,7 @@ char const g_szGeneralHelp[] =
     "Options:\n"
     "  --plugin PATH   host this plug-in (default: MavixGraviq.so beside graviq, the built\n"
     "                  one, then ~/.vst, /usr/local/lib/vst, /usr/lib/vst)\n"
-    "  -q, --quiet     print nothing but errors\n"
+    "  -q, --quiet     print nothing but errors and warnings\n"
     "  -h, --help      this text; \"graviq COMMAND --help\" for one command\n";
 
 SCommandInfo const* _CommandFind(std::string const& a_rszName) {

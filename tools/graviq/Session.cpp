@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PatchCoverage.h"
 #include "PluginLocation.h"
 
 namespace Graviq {
@@ -14,6 +15,9 @@ std::unique_ptr<CPluginInstance> CSession::InstanceConfigured(SSettings const* a
   std::unique_ptr<CPluginInstance> pInstance = _cModule.InstanceCreate();
   if (a_pFirst) SettingsApply(*pInstance, *a_pFirst);
   SettingsApply(*pInstance, _rLine.sSettings);
+  if (!_bPatchesChecked)
+    for (std::string const& rszFile : _rLine.sSettings.vszPatchFiles) PatchCoverageCheck(*pInstance, rszFile, _rLine.bStrict);
+  _bPatchesChecked = true;
   return pInstance;
 }
 

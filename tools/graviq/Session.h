@@ -15,7 +15,8 @@ class CSession {
  public:
   explicit CSession(SCommandLine const& a_rLine);
   // A new instance (not yet started) with a_pFirst applied when given, then
-  // the command line's settings.
+  // the command line's settings. The first one checks what the textual
+  // patch files set (warnings, or an error with --strict).
   std::unique_ptr<CPluginInstance> InstanceConfigured(SSettings const* a_pFirst = nullptr);
   SCommandLine const& Line() const { return _rLine; }
   // Every file the command reads, which no output may replace.
@@ -24,6 +25,7 @@ class CSession {
  private:
   SCommandLine const& _rLine;
   CPluginModule _cModule;
+  bool _bPatchesChecked = false;
 };
 
 // Runs the instance on silence for half a second in blocks of its largest
