@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "Batch.h"
 #include "CommandLine.h"
 #include "Demo.h"
 #include "Interrupt.h"
@@ -22,7 +23,7 @@ int main(int a_nArgs, char** a_pszArgs) {
     }
     InterruptWatch();
     CSession cSession(sLine);
-    if (sLine.szCommand == "render") return CommandRender(cSession);
+    if (sLine.szCommand == "render") return sLine.szOutputFolder.empty() ? CommandRender(cSession) : CommandBatch(cSession);
     if (sLine.szCommand == "params") return CommandParams(cSession);
     if (sLine.szCommand == "state") return CommandState(cSession);
     if (sLine.szCommand == "response") return CommandResponse(cSession);

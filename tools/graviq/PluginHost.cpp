@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 
@@ -22,16 +23,17 @@ constexpr VstInt32 kAudioMasterGetVendorString = 32;
 constexpr VstInt32 kAudioMasterGetProductString = 33;
 constexpr VstIntPtr kProcessLevelOffline = 4;
 
-// One process renders at one rate at a time; the callback has no context
-// pointer of its own to find the instance by.
-double g_fHostRate = 44100.0;
-int g_nHostBlock = 512;
+// The callback has no context pointer of its own to find the instance by, so
+// it answers with the last rate and block size announced; batch workers
+// announce theirs from several threads.
+std::atomic<double> g_fHostRate = 44100.0;
+std::atomic<int> g_nHostBlock = 512;
 
 VstIntPtr _HostCallback(AEffect*, VstInt32 a_nOpcode, VstInt32, VstIntPtr, void* a_pPtr, float) {
   switch (a_nOpcode) {
     case audioMasterVersion: return kVstVersion;
     case kAudioMasterCurrentId: return 0;
-    case kAudioMasterGetSampleRate: return static_cast<VstIntPtr>(g_fHostRate);
+    case kAudioMasterGetSampleRate: return static_cast<VstIntPtr>(g_fHostRate.load());
     case kAudioMasterGetBlockSize: return g_nHostBlock;
     case kAudioMasterGetCurrentProcessLevel: return kProcessLevelOffline;
     case kAudioMasterGetVendorString:

@@ -15,8 +15,11 @@ CProgress::CProgress(std::string const& a_rszLabel, double a_fTotal, bool a_bQui
     : _szLabel(a_rszLabel), _fTotal(a_fTotal), _bShown(!a_bQuiet && a_fTotal > 0 && isatty(STDERR_FILENO)),
       _tLast(std::chrono::steady_clock::now()) {}
 
-CProgress::~CProgress() {
+CProgress::~CProgress() { Clear(); }
+
+void CProgress::Clear() {
   if (_bDrawn) std::fprintf(stderr, "\r\033[K");
+  _bDrawn = false;
 }
 
 void CProgress::Update(double a_fDone) {

@@ -15,6 +15,7 @@ class CProgress {
   CProgress(CProgress const&) = delete;
   CProgress& operator=(CProgress const&) = delete;
   void Update(double a_fDone);
+  void Clear();  // takes the bar off the line, for other output; the next update draws it again
 
  private:
   std::string _szLabel;

@@ -17,13 +17,9 @@
 
 namespace Graviq {
 
-namespace {
-// The overload indicator lights above this output level (about -3 dBFS).
-constexpr double kOverloadLevel = 0.707;
-}  // namespace
-
 SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, CAudioWriter& a_rWriter,
-                           int a_nBlock, std::string const& a_rszLabel, bool a_bQuiet) {
+                           int a_nBlock, std::string const& a_rszLabel, bool a_bQuiet,
+                           std::function<void(sf_count_t)> const& a_rfnProgress) {
   const int nChannels = a_rReader.Channels();
   const size_t nBlock = static_cast<size_t>(a_nBlock);
   a_rPlugin.Start(a_rReader.Rate(), a_nBlock);
@@ -77,6 +73,7 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
     if (nOut > 0) a_rWriter.Write(vfFileOut.data(), nOut);
     nWritten += nOut;
     cProgress.Update(static_cast<double>(nWritten));
+    if (a_rfnProgress) a_rfnProgress(nWritten);
   }
   sReport.fWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
   sReport.nFrames = nWritten;

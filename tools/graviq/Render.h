@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <functional>
 #include <string>
 
 #include "SampleConversion.h"
@@ -12,6 +13,9 @@ class CAudioReader;
 class CAudioWriter;
 class CPluginInstance;
 class CSession;
+
+// The overload indicator lights above this output level (about -3 dBFS).
+constexpr double kOverloadLevel = 0.707;
 
 struct SRenderReport {
   sf_count_t nFrames = 0;
@@ -24,8 +28,10 @@ struct SRenderReport {
 // silence, then processes the whole file into the writer. A mono file runs
 // on both channels and is written as their mean; the plug-in's declared
 // latency is compensated, so the output is as long as the input.
+// a_rfnProgress, when given, learns the frames written so far after each block.
 SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, CAudioWriter& a_rWriter,
-                           int a_nBlock, std::string const& a_rszLabel, bool a_bQuiet);
+                           int a_nBlock, std::string const& a_rszLabel, bool a_bQuiet,
+                           std::function<void(sf_count_t)> const& a_rfnProgress = {});
 
 // Prints the peak, the -3 dBFS check, the clipped samples and the speed.
 void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate);

@@ -1,0 +1,229 @@
+#include "Batch.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "AudioFile.h"
+#include "Interrupt.h"
+#include "Metadata.h"
+#include "OutputFile.h"
+#include "ParamModel.h"
+#include "PluginHost.h"
+#include "Progress.h"
+#include "Render.h"
+#include "Session.h"
+#include "ToolError.h"
+
+namespace Graviq {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SJob {
+  std::string szIn, szOut;
+};
+
+struct SOutcome {
+  bool bDone = false;
+  double fAudioSeconds = 0.0;
+  std::string szLine;  // for standard output when done, standard error when failed
+};
+
+int _CoreCount() {
+  cpu_set_t sSet;
+  if (sched_getaffinity(0, sizeof sSet, &sSet) == 0) return std::max(1, CPU_COUNT(&sSet));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::vector<SJob> _Jobs(SCommandLine const& a_rLine) {
+  std::error_code cError;
+  if (!fs::is_directory(a_rLine.szOutputFolder, cError))
+    throw CToolError("cannot write into " + a_rLine.szOutputFolder + ": no such folder");
+  std::vector<SJob> vJobs;
+  std::set<std::string> vszTargets;
+  for (std::string const& rszIn : a_rLine.vszArgs) {
+    if (rszIn == "-") throw MisuseError("a batch reads files, not standard input (\"-\")");
+    fs::path cName = fs::path(rszIn).filename();
+    if (!a_rLine.szFormat.empty()) cName.replace_extension(TextCanonical(a_rLine.szFormat));
+    const std::string szOut = (fs::path(a_rLine.szOutputFolder) / cName).string();
+    if (!vszTargets.insert(szOut).second)
+      throw MisuseError("two inputs would both be written to " + szOut + "; render them into different folders");
+    vJobs.push_back({rszIn, szOut});
+  }
+  return vJobs;
+}
+
+// The audio time of every input libsndfile can open, for the progress display.
+double _TotalSeconds(std::vector<SJob> const& a_rvJobs) {
+  double fSeconds = 0.0;
+  for (SJob const& rJob : a_rvJobs) {
+    SF_INFO sInfo{};
+    if (SNDFILE* pFile = sf_open(rJob.szIn.c_str(), SFM_READ, &sInfo)) {
+      if (sInfo.samplerate > 0) fSeconds += static_cast<double>(sInfo.frames) / sInfo.samplerate;
+      sf_close(pFile);
+    }
+  }
+  return fSeconds;
+}
+
+std::string _Seconds(double a_fSeconds) {
+  char szText[32];
+  std::snprintf(szText, sizeof szText, "%.2f s", a_fSeconds);
+  return szText;
+}
+
+class CBatch {
+ public:
+  CBatch(CSession& a_rSession, std::vector<SJob> a_vJobs)
+      : _rSession(a_rSession), _rLine(a_rSession.Line()), _vJobs(std::move(a_vJobs)), _vOutcomes(_vJobs.size()) {
+    std::vector<std::string> vszIns;
+    for (SJob const& rJob : _vJobs) vszIns.push_back(rJob.szIn);
+    _vszProtected = a_rSession.InputFiles(vszIns);
+  }
+
+  int Run() {
+    const int nWorkers = std::min<int>(_rLine.nJobs ? _rLine.nJobs : _CoreCount(), static_cast<int>(_vJobs.size()));
+    // Instances are made here, on one thread, as a host does; each worker then owns one.
+    std::vector<std::unique_ptr<CPluginInstance>> vpInstances;
+    for (int i = 0; i < nWorkers; ++i) vpInstances.push_back(_rSession.InstanceConfigured());
+
+    const double fTotal = _TotalSeconds(_vJobs);
+    const auto tStart = std::chrono::steady_clock::now();
+    std::vector<std::thread> vWorkers;
+    for (auto& rpInstance : vpInstances) vWorkers.emplace_back([this, &rpInstance] { _Work(*rpInstance); });
+    {
+      CProgress cProgress("batch", fTotal, _rLine.bQuiet);
+      while (_nWorkersDone.load() < nWorkers) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        _PrintFinished(cProgress);
+        cProgress.Update(1e-6 * static_cast<double>(_nMicrosecondsDone.load()));
+      }
+      for (std::thread& rWorker : vWorkers) rWorker.join();
+      _PrintFinished(cProgress);
+    }
+    const double fWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    return _Summary(fWall);
+  }
+
+ private:
+  void _Work(CPluginInstance& a_rPlugin) {
+    for (size_t nJob; (nJob = _nNext++) < _vJobs.size() && !InterruptRequested();) {
+      try {
+        _vOutcomes[nJob] = _RenderOne(a_rPlugin, _vJobs[nJob]);
+      } catch (std::exception const& rError) {
+        // Most messages name the input already.
+        const std::string szWhy = rError.what(), szIn = _vJobs[nJob].szIn;
+        _vOutcomes[nJob] = {false, 0.0, "graviq: " + (szWhy.find(szIn) == std::string::npos ? szIn + ": " : "") + szWhy};
+        if (InterruptRequested()) {
+          const std::lock_guard<std::mutex> cLock(_cMutex);
+          if (!_pInterruption) _pInterruption = std::current_exception();
+        }
+      }
+      const std::lock_guard<std::mutex> cLock(_cMutex);
+      _vnFinished.push_back(nJob);
+    }
+    ++_nWorkersDone;
+  }
+
+  SOutcome _RenderOne(CPluginInstance& a_rPlugin, SJob const& a_rJob) {
+    CAudioReader cReader(a_rJob.szIn);
+    const int nFormat = AudioFormatChoose(cReader.Format(), cReader.Channels(), cReader.Rate(), a_rJob.szOut,
+                                          _rLine.szFormat, _rLine.szEncoding);
+    COutputFile cOutput(a_rJob.szOut, _vszProtected);
+    CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), _rLine.bDither);
+    const std::string szMetadata = _rLine.bStripMetadata ? "" : MetadataCarry(cReader.Handle(), cWriter.Handle());
+    const double fRate = cReader.Rate();
+    sf_count_t nReported = 0;
+    const SRenderReport sReport =
+        RenderStream(a_rPlugin, cReader, cWriter, _rLine.nBlock, "", true, [&](sf_count_t a_nWritten) {
+          _nMicrosecondsDone += static_cast<long long>(1e6 * static_cast<double>(a_nWritten - nReported) / fRate);
+          nReported = a_nWritten;
+        });
+    cWriter.Close();
+    cOutput.Commit();
+
+    const double fSeconds = static_cast<double>(sReport.nFrames) / fRate;
+    std::string szLine = "wrote " + a_rJob.szOut + " (" + (cReader.Channels() == 1 ? "mono" : "stereo") + ", " +
+                         std::to_string(cReader.Rate()) + " Hz, " + _Seconds(fSeconds) + "): peak ";
+    char szPeak[32];
+    std::snprintf(szPeak, sizeof szPeak, "%.2f dBFS", sReport.fPeak > 0.0 ? 20.0 * std::log10(sReport.fPeak) : -INFINITY);
+    szLine += szPeak;
+    if (sReport.fPeak > kOverloadLevel) szLine += ", above -3 dBFS";
+    if (const std::string szClips = ClipCountText(sReport.sClips); !szClips.empty()) szLine += "; " + szClips;
+    if (!szMetadata.empty()) szLine += "; " + szMetadata;
+    return {true, fSeconds, szLine};
+  }
+
+  // Prints the files finished since the last call, with the progress bar out of the way.
+  void _PrintFinished(CProgress& a_rProgress) {
+    std::vector<size_t> vnFinished;
+    {
+      const std::lock_guard<std::mutex> cLock(_cMutex);
+      vnFinished.swap(_vnFinished);
+    }
+    if (vnFinished.empty()) return;
+    a_rProgress.Clear();
+    for (size_t nJob : vnFinished) {
+      SOutcome const& rOutcome = _vOutcomes[nJob];
+      if (!rOutcome.bDone)
+        std::fprintf(stderr, "%s\n", rOutcome.szLine.c_str());
+      else if (!_rLine.bQuiet)
+        std::printf("%s\n", rOutcome.szLine.c_str());
+    }
+    std::fflush(stdout);
+  }
+
+  int _Summary(double a_fWallSeconds) {
+    int nDone = 0, nFailed = 0;
+    double fAudio = 0.0;
+    for (SOutcome const& rOutcome : _vOutcomes) {
+      if (rOutcome.bDone) ++nDone;
+      if (!rOutcome.bDone && !rOutcome.szLine.empty()) ++nFailed;
+      fAudio += rOutcome.fAudioSeconds;
+    }
+    if (!_rLine.bQuiet) {
+      std::printf("batch: %d done, %d failed", nDone, nFailed);
+      const size_t nSkipped = _vJobs.size() - static_cast<size_t>(nDone + nFailed);
+      if (nSkipped) std::printf(", %zu not started", nSkipped);
+      std::printf("; %s of audio in %.3f s", _Seconds(fAudio).c_str(), a_fWallSeconds);
+      if (a_fWallSeconds > 0.0) std::printf(", %.1fx realtime", fAudio / a_fWallSeconds);
+      std::printf("\n");
+      std::fflush(stdout);
+    }
+    if (_pInterruption) std::rethrow_exception(_pInterruption);
+    return nFailed ? kExitFailure : 0;
+  }
+
+  CSession& _rSession;
+  SCommandLine const& _rLine;
+  std::vector<SJob> _vJobs;
+  std::vector<SOutcome> _vOutcomes;  // each written by the worker that took the job
+  std::vector<std::string> _vszProtected;
+  std::atomic<size_t> _nNext{0};
+  std::atomic<int> _nWorkersDone{0};
+  std::atomic<long long> _nMicrosecondsDone{0};
+  std::mutex _cMutex;
+  std::vector<size_t> _vnFinished;  // under _cMutex
+  std::exception_ptr _pInterruption;  // under _cMutex
+};
+
+}  // namespace
+
+int CommandBatch(CSession& a_rSession) {
+  CBatch cBatch(a_rSession, _Jobs(a_rSession.Line()));
+  return cBatch.Run();
+}
+
+}  // namespace Graviq
