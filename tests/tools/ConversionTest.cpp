@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SIdentityCase{"flat 16-bit WAV", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16, {}},
                       SIdentityCase{"bypassed 16-bit WAV with a boost", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16,
                                     {"-s", "1000 Hz=+6", "-s", "Bypass=On"}},
+                      SIdentityCase{"flat 8-bit WAV", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8, {}},
                       SIdentityCase{"flat 16-bit FLAC", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16, {}},
                       SIdentityCase{"flat 24-bit WAV", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 24, {}},
                       SIdentityCase{"bypassed 24-bit AIFF at 4x", "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 24,
