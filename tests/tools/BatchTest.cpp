@@ -53,7 +53,11 @@ TEST_P(Batch, OneBadFileAmongGoodOnes) {
   EXPECT_NE(sRun.szOut.find("batch: 4 done, 2 failed; 3.00 s of audio in "), std::string::npos) << sRun.szOut;
   for (std::string const& rszName : vszGood) {
     EXPECT_NE(sRun.szOut.find("wrote out/" + rszName + " ("), std::string::npos) << sRun.szOut;
-    EXPECT_EQ(FileText(cFolder / ("out/" + rszName)), FileText(cFolder / ("single/" + rszName))) << rszName;
+    // Samples, not bytes: a float WAV's PEAK chunk carries the time of writing.
+    const SAudio sBatch = AudioRead(cFolder / ("out/" + rszName)), sSingle = AudioRead(cFolder / ("single/" + rszName));
+    EXPECT_EQ(sBatch.nRate, sSingle.nRate) << rszName;
+    EXPECT_EQ(sBatch.nChannels, sSingle.nChannels) << rszName;
+    EXPECT_TRUE(sBatch.vfSamples == sSingle.vfSamples) << rszName << " differs from its single render";
   }
   std::set<std::string> vszExpected;
   for (std::string const& rszName : vszGood) vszExpected.insert(rszName);

@@ -123,13 +123,15 @@ class CBatch {
       try {
         _vOutcomes[nJob] = _RenderOne(a_rPlugin, _vJobs[nJob]);
       } catch (std::exception const& rError) {
+        if (InterruptRequested()) {
+          // Not the file's fault: the batch ends with the interruption's own error.
+          const std::lock_guard<std::mutex> cLock(_cMutex);
+          if (!_pInterruption) _pInterruption = std::current_exception();
+          continue;
+        }
         // Most messages name the input already.
         const std::string szWhy = rError.what(), szIn = _vJobs[nJob].szIn;
         _vOutcomes[nJob] = {false, 0.0, "graviq: " + (szWhy.find(szIn) == std::string::npos ? szIn + ": " : "") + szWhy};
-        if (InterruptRequested()) {
-          const std::lock_guard<std::mutex> cLock(_cMutex);
-          if (!_pInterruption) _pInterruption = std::current_exception();
-        }
       }
       const std::lock_guard<std::mutex> cLock(_cMutex);
       _vnFinished.push_back(nJob);
@@ -196,7 +198,7 @@ class CBatch {
     if (!_rLine.bQuiet) {
       std::printf("batch: %d done, %d failed", nDone, nFailed);
       const size_t nSkipped = _vJobs.size() - static_cast<size_t>(nDone + nFailed);
-      if (nSkipped) std::printf(", %zu not started", nSkipped);
+      if (nSkipped) std::printf(", %zu interrupted", nSkipped);
       std::printf("; %s of audio in %.3f s", _Seconds(fAudio).c_str(), a_fWallSeconds);
       if (a_fWallSeconds > 0.0) std::printf(", %.1fx realtime", fAudio / a_fWallSeconds);
       std::printf("\n");

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "ParamModel.h"
+
 namespace Graviq {
 
 namespace {
@@ -36,12 +38,6 @@ struct SLines {
   std::vector<std::string> vszKept, vszDropped;
   void Add(bool a_bKept, std::string const& a_rszWhat) { (a_bKept ? vszKept : vszDropped).push_back(a_rszWhat); }
 };
-
-std::string _Joined(std::vector<std::string> const& a_rvszItems) {
-  std::string szText;
-  for (std::string const& rszItem : a_rvszItems) szText += (szText.empty() ? "" : ", ") + rszItem;
-  return szText;
-}
 
 void _CarryStrings(SNDFILE* a_pIn, SNDFILE* a_pOut, SLines& a_rLines) {
   for (SStringField const& rField : g_aStringFields) {
@@ -91,10 +87,10 @@ std::string MetadataCarry(SNDFILE* a_pIn, SNDFILE* a_pOut) {
   _CarryCues(a_pIn, a_pOut, sLines);
   _CarryInstrument(a_pIn, a_pOut, sLines);
   std::string szText;
-  if (!sLines.vszKept.empty()) szText = "metadata kept: " + _Joined(sLines.vszKept);
+  if (!sLines.vszKept.empty()) szText = "metadata kept: " + TextJoined(sLines.vszKept);
   if (!sLines.vszDropped.empty())
     szText += (szText.empty() ? "" : "; ") + std::string("metadata the output format cannot hold, left out: ") +
-              _Joined(sLines.vszDropped);
+              TextJoined(sLines.vszDropped);
   return szText;
 }
 

@@ -67,6 +67,12 @@ std::string TextTrimmed(std::string const& a_rszText) {
   return a_rszText.substr(nFirst, nLast - nFirst + 1);
 }
 
+std::string TextJoined(std::vector<std::string> const& a_rvszItems) {
+  std::string szText;
+  for (std::string const& rszItem : a_rvszItems) szText += (szText.empty() ? "" : ", ") + rszItem;
+  return szText;
+}
+
 std::string TextCanonical(std::string const& a_rszText) {
   std::string szResult;
   for (char c : a_rszText)

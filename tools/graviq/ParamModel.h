@@ -50,5 +50,7 @@ bool NumberParse(std::string const& a_rszText, double& a_rfValue, int* a_pnDecim
 // Lower case, without blanks: how names and choice texts are compared.
 std::string TextCanonical(std::string const& a_rszText);
 std::string TextTrimmed(std::string const& a_rszText);
+// "a, b, c"
+std::string TextJoined(std::vector<std::string> const& a_rvszItems);
 
 }  // namespace Graviq

@@ -1,17 +1,17 @@
 #include "PatchCoverage.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string_view>
 
 #include "OutputFile.h"
+#include "ParamModel.h"
 #include "PluginHost.h"
+#include "StateFiles.h"
 #include "ToolError.h"
 
 namespace Graviq {
@@ -19,7 +19,6 @@ namespace Graviq {
 namespace {
 
 constexpr std::string_view kTextualMarker = "<patch_format>textual</patch_format>";
-constexpr size_t kPatchFileLimit = 16u << 20;
 
 // The stretch between a_szAfter and a_szEnd, found after the first
 // a_szBegin; empty when any of the three is missing.
@@ -84,17 +83,6 @@ SLines _ParamLines(std::string_view a_szText) {
   return sLines;
 }
 
-std::string _Joined(std::vector<std::string> const& a_rvszItems) {
-  std::string szText;
-  for (std::string const& rszItem : a_rvszItems) szText += (szText.empty() ? "" : ", ") + rszItem;
-  return szText;
-}
-
-std::string _Trimmed(std::string a_szText) {
-  while (!a_szText.empty() && std::isspace(static_cast<unsigned char>(a_szText.back()))) a_szText.pop_back();
-  return a_szText;
-}
-
 }  // namespace
 
 SPatchCoverage PatchCoverageOf(CPluginInstance& a_rPlugin, std::vector<unsigned char> const& a_rvFile) {
@@ -111,9 +99,9 @@ SPatchCoverage PatchCoverageOf(CPluginInstance& a_rPlugin, std::vector<unsigned 
   for (int nIndex = 0; nIndex < sCoverage.nParams; ++nIndex) {
     const auto itLine = sFile.mReadable.find(sOwn.vnTags[static_cast<size_t>(nIndex)]);
     if (itLine == sFile.mReadable.end())
-      sCoverage.vszUnset.push_back(_Trimmed(a_rPlugin.ParamName(nIndex)));
+      sCoverage.vszUnset.push_back(TextTrimmed(a_rPlugin.ParamName(nIndex)));
     else if (!itLine->second)
-      sCoverage.vszUnreadable.push_back(_Trimmed(a_rPlugin.ParamName(nIndex)));
+      sCoverage.vszUnreadable.push_back(TextTrimmed(a_rPlugin.ParamName(nIndex)));
   }
   return sCoverage;
 }
@@ -124,10 +112,10 @@ void PatchCoverageCheck(CPluginInstance& a_rPlugin, std::string const& a_rszPath
   if (!sCoverage.vszUnset.empty())
     szMessage = a_rszPath + " leaves " + std::to_string(sCoverage.vszUnset.size()) + " of the " +
                 std::to_string(sCoverage.nParams) + " parameters unset (they keep their values): " +
-                _Joined(sCoverage.vszUnset);
+                TextJoined(sCoverage.vszUnset);
   if (!sCoverage.vszUnreadable.empty())
     szMessage += (szMessage.empty() ? a_rszPath + " has" : std::string("; it has")) + " no readable value for " +
-                 _Joined(sCoverage.vszUnreadable) + " (the plug-in sets 0)";
+                 TextJoined(sCoverage.vszUnreadable) + " (the plug-in sets 0)";
   if (szMessage.empty()) return;
   if (a_bStrict) throw CToolError(szMessage + " (--strict)");
   std::fprintf(stderr, "graviq: warning: %s\n", szMessage.c_str());

@@ -11,8 +11,6 @@ namespace Graviq {
 
 namespace {
 
-constexpr size_t kPatchFileLimit = 16u << 20;
-
 // FXP header fields, all big-endian 32-bit.
 constexpr size_t kFxpKind = 8;
 constexpr size_t kFxpPluginId = 16;

@@ -3,12 +3,16 @@
 // Whole states to and from files, through the plug-in's own state chunk
 // (get-chunk and set-chunk), as a workstation saves and restores them.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace Graviq {
 
 class CPluginInstance;
+
+// The largest patch file read.
+constexpr size_t kPatchFileLimit = 16u << 20;
 
 // Applies a textual patch (handed over as it is) or an FXP preset (its
 // opaque chunk, or its parameter list). A file the plug-in refuses, a preset
