@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "AudioFile.h"
-#include "Interrupt.h"
 #include "OutputFile.h"
+#include "OutputFormat.h"
 #include "PluginHost.h"
 #include "Progress.h"
 #include "Session.h"
@@ -38,7 +38,6 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
   const auto tStart = std::chrono::steady_clock::now();
 
   for (;;) {
-    if (InterruptRequested()) throw CToolError("interrupted; nothing written");
     sf_count_t nFrames = 0;
     if (!bInputEnded) {
       nFrames = a_rReader.Read(vfFileIn.data(), static_cast<sf_count_t>(nBlock));
@@ -105,12 +104,12 @@ int CommandRender(CSession& a_rSession) {
   CAudioReader cReader(rszIn);
   const std::vector<std::string> vszInputs = a_rSession.InputFiles({rszIn});
   OutputCheck(rszOut, vszInputs);
-  const int nFormat =
-      AudioFormatChoose(cReader.Format(), cReader.Channels(), cReader.Rate(), rszOut, rLine.szFormat, rLine.szEncoding);
+  const int nFormat = AudioFormatChoose(cReader.Format(), cReader.Channels(), cReader.Rate(), rszOut, rLine.szFormat,
+                                       rLine.szEncoding, cReader.Frames());
   std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured();
 
   COutputFile cOutput(rszOut, vszInputs);
-  CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate());
+  CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), !AudioLengthKnown(cReader.Frames()));
   const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "render", rLine.bQuiet);
   cWriter.Close();
   cOutput.Commit();
