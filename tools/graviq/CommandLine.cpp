@@ -78,6 +78,7 @@ char const g_szGeneralHelp[] =
     "  --plugin PATH   host this plug-in (default: MavixGraviq.so beside graviq, the built\n"
     "                  one, then ~/.vst, /usr/local/lib/vst, /usr/lib/vst)\n"
     "  -q, --quiet     print nothing but errors\n"
+    "  --version       graviq's version and the plug-in's name, vendor, ID and version\n"
     "  -h, --help      this text; \"graviq COMMAND --help\" for one command\n";
 
 SCommandInfo const* _CommandFind(std::string const& a_rszName) {
@@ -137,6 +138,8 @@ SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
     };
     if (szName == "-h" || szName == "--help") {
       sLine.bHelp = true;
+    } else if (szName == "--version") {
+      sLine.bVersion = true;
     } else if (szName == "-q" || szName == "--quiet") {
       sLine.bQuiet = true;
     } else if (szName == "--plugin") {
@@ -168,12 +171,12 @@ SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
   }
 
   if (sLine.szCommand.empty()) {
-    if (sLine.bHelp) return sLine;
+    if (sLine.bHelp || sLine.bVersion) return sLine;
     throw MisuseError("no command given (render, params, state, response or demo; see graviq --help)");
   }
   SCommandInfo const* pInfo = _CommandFind(sLine.szCommand);
   if (!pInfo) throw MisuseError("unknown command \"" + sLine.szCommand + "\" (see graviq --help)");
-  if (sLine.bHelp) return sLine;
+  if (sLine.bHelp || sLine.bVersion) return sLine;
   for (std::string const& rszOption : vszOptionsSeen)
     if (!pInfo->vszOptions.count(rszOption))
       throw MisuseError(rszOption + " is not an option of " + sLine.szCommand);

@@ -63,7 +63,13 @@ void InterruptWatch() {
   sAction.sa_handler = _OnSignal;
   // One handler at a time: a SIGPIPE from its own message must not cut it short.
   sAction.sa_mask = _Watched();
-  for (SSignalName const& rWatched : g_aWatched) sigaction(rWatched.nSignal, &sAction, nullptr);
+  for (SSignalName const& rWatched : g_aWatched) {
+    // A signal ignored by whoever started us stays ignored: nohup, and
+    // background jobs of a shell without job control, rely on it.
+    struct sigaction sBefore {};
+    if (sigaction(rWatched.nSignal, nullptr, &sBefore) == 0 && sBefore.sa_handler == SIG_IGN) continue;
+    sigaction(rWatched.nSignal, &sAction, nullptr);
+  }
 }
 
 int InterruptTempRegister(std::string const& a_rszPath) {

@@ -5,6 +5,7 @@
 // is still open, so that an interruption never leaves a partial file behind.
 // The handler does only what is safe inside a signal handler: it unlinks the
 // registered paths, writes one line to standard error and calls _exit.
+// Signals that were ignored when the program started stay ignored.
 
 #include <signal.h>
 

@@ -3,6 +3,7 @@
 // Whole states to and from files, through the plug-in's own state chunk
 // (get-chunk and set-chunk), as a workstation saves and restores them.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class CPluginInstance;
 // opaque chunk, or its parameter list). A file the plug-in refuses, a preset
 // of another plug-in or a damaged preset is a CToolError naming the file.
 void PatchFileApply(CPluginInstance& a_rPlugin, std::string const& a_rszPath);
+
+// A VST unique ID as its four characters in quotes: 'Mg7x'.
+std::string PluginIdText(uint32_t a_nId);
 
 // Writes the plug-in's whole state (its get-chunk text) to a_rszTarget.
 void StateSave(CPluginInstance& a_rPlugin, std::string const& a_rszTarget,
