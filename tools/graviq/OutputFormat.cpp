@@ -115,8 +115,15 @@ std::string _ContainerName(int a_nContainer) {
   return "this format";
 }
 
+std::string _EncodedName(int a_nContainer, int a_nEncoding) {
+  for (SEncoding const& rEncoding : g_aEncodings)
+    if (a_nEncoding && rEncoding.nEncoding == a_nEncoding) return _ContainerName(a_nContainer) + " " + rEncoding.szName;
+  return _ContainerName(a_nContainer);
+}
+
 int _EncodingChoose(int a_nContainer, int a_nImplied, int a_nInputFormat, int a_nChannels, int a_nRate) {
-  if (a_nImplied && _Valid(a_nContainer | a_nImplied, a_nChannels, a_nRate)) return a_nContainer | a_nImplied;
+  // An .opus file holds Opus or nothing: at a rate Opus does not take, it is refused.
+  if (a_nImplied) return _Valid(a_nContainer | a_nImplied, a_nChannels, a_nRate) ? a_nContainer | a_nImplied : 0;
   const int nInputEncoding = a_nInputFormat & SF_FORMAT_SUBMASK;
   const int nKeepEndian = a_nContainer == (a_nInputFormat & SF_FORMAT_TYPEMASK) ? (a_nInputFormat & SF_FORMAT_ENDMASK) : 0;
   if (_Valid(a_nContainer | nInputEncoding | nKeepEndian, a_nChannels, a_nRate))
@@ -234,7 +241,7 @@ int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::str
   } else {
     nFormat = _EncodingChoose(nContainer, nImplied, a_nInputFormat, a_nChannels, a_nRate);
     if (!nFormat)
-      throw CToolError("cannot write " + a_rszTarget + ": " + _ContainerName(nContainer) + " does not take " +
+      throw CToolError("cannot write " + a_rszTarget + ": " + _EncodedName(nContainer, nImplied) + " does not take " +
                        std::to_string(a_nChannels) + " channels at " + std::to_string(a_nRate) + " Hz");
   }
 
