@@ -20,13 +20,14 @@ struct SCommandInfo {
 SCommandInfo const g_aCommands[] = {
     {"render", 2, 2, {"--block", "--format", "--encoding"},
      "Usage: graviq render IN OUT [options] [settings]\n"
-     "Processes the audio file IN (WAV, AIFF, FLAC, Ogg) through the plug-in at IN's sample\n"
-     "rate and writes OUT, by default in IN's format. A mono file is processed on both\n"
-     "channels and written mono. Half a second of silence runs first, so the file starts\n"
-     "at the final settings. OUT appears only when the render completes.\n"
+     "Processes the audio file IN through the plug-in at IN's sample rate and writes OUT in\n"
+     "the format of OUT's extension (any libsndfile writes), else IN's. A mono file is processed\n"
+     "on both channels and written mono. Half a second of silence runs first, so the file starts\n"
+     "at the final settings. OUT appears only when the render completes. \"-\" is standard\n"
+     "input or output; devices, FIFOs and sockets are written into, in a format that streams.\n"
      "  --block N        frames per block (default 512)\n"
-     "  --format F       wav, aiff, flac or ogg (default: OUT's extension, else IN's format)\n"
-     "  --encoding E     pcm16, pcm24, pcm32, float, double or vorbis (default: IN's)\n"
+     "  --format F       by its extension: wav, aiff, flac, ogg, opus, mp3, au, caf, w64, rf64, ...\n"
+     "  --encoding E     pcm16, pcm24, pcm32, float, double, vorbis, opus, mp3, ... (default: IN's)\n"
      "Prints the output peak in dBFS, whether it went above -3 dBFS (0.707, the level at\n"
      "which the plug-in's overload indicator lights) and the speed as a realtime factor.\n"},
     {"params", 0, 0, {},
@@ -59,7 +60,7 @@ char const g_szGeneralHelp[] =
     "Usage: graviq COMMAND [arguments] [options] [settings]\n"
     "\n"
     "Commands:\n"
-    "  render IN OUT      process an audio file (WAV, AIFF, FLAC, Ogg)\n"
+    "  render IN OUT      process an audio file or stream (\"-\")\n"
     "  params             print the parameter table a host shows\n"
     "  state OUT          save the state as a textual patch\n"
     "  response OUT.png   measure and draw the magnitude response (.png or .svg)\n"
@@ -76,7 +77,8 @@ char const g_szGeneralHelp[] =
     "\n"
     "Options:\n"
     "  --plugin PATH   host this plug-in (default: MavixGraviq.so beside graviq, the built\n"
-    "                  one, then ~/.vst, /usr/local/lib/vst, /usr/lib/vst)\n"
+    "                  one, then in VST_PATH, LXVST_PATH, ~/.vst, ~/.lxvst, /usr/local/lib/vst,\n"
+    "                  /usr/lib/vst)\n"
     "  -q, --quiet     print nothing but errors\n"
     "  --version       graviq's version and the plug-in's name, vendor, ID and version\n"
     "  -h, --help      this text; \"graviq COMMAND --help\" for one command\n";

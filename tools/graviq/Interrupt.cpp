@@ -45,7 +45,7 @@ void _OnSignal(int a_nSignal) {
   if (isatty(STDERR_FILENO)) _WriteText("\r\033[K");
   _WriteText("graviq: interrupted by ");
   _WriteText(szName);
-  _WriteText("; no partial output left behind\n");
+  _WriteText("; no partial file left behind\n");
   _exit(128 + a_nSignal);
 }
 
