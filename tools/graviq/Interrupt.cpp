@@ -29,6 +29,7 @@ struct STempSlot {
 };
 constexpr int kSlots = 256;
 STempSlot g_aSlots[kSlots];
+bool g_bErrorIsTerminal = false;  // asked once, outside the handler
 
 void _WriteText(char const* a_szText) {
   // Nothing to do when standard error is gone; the exit status still tells.
@@ -42,7 +43,7 @@ void _OnSignal(int a_nSignal) {
   for (SSignalName const& rWatched : g_aWatched)
     if (rWatched.nSignal == a_nSignal) szName = rWatched.szName;
   // A progress bar may be on the line.
-  if (isatty(STDERR_FILENO)) _WriteText("\r\033[K");
+  if (g_bErrorIsTerminal) _WriteText("\r\033[K");
   _WriteText("graviq: interrupted by ");
   _WriteText(szName);
   _WriteText("; no partial file left behind\n");
@@ -59,6 +60,7 @@ sigset_t _Watched() {
 }  // namespace
 
 void InterruptWatch() {
+  g_bErrorIsTerminal = isatty(STDERR_FILENO) != 0;
   struct sigaction sAction {};
   sAction.sa_handler = _OnSignal;
   // One handler at a time: a SIGPIPE from its own message must not cut it short.
