@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SSizeCase{"AIFF past the limit", "out.aiff", 1.0, false, 0, "do not fit into AIFF"},
                       SSizeCase{"AU past the limit", "out.au", 1.0, false, 0, "do not fit into AU"},
                       // Written as RF64 and turned back into a WAV by libsndfile at the end.
-                      SSizeCase{"WAV of unknown length", "out.wav", 1.0, true, SF_FORMAT_WAVEX, nullptr}),
+                      SSizeCase{"WAV of unknown length", "out.wav", 1.0, true, SF_FORMAT_WAVEX, nullptr},
+                      // Found out at the end, before the output appears.
+                      SSizeCase{"AIFF of unknown length", "out.aiff", 1.0, true, 0, "do not fit into AIFF"}),
     SCaseName());
 
 // 700 s of stereo at 384 kHz in 64-bit floats is 4.3 GB: past 4 GiB. The input

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -188,23 +189,32 @@ bool _SizesUnlimited(int a_nContainer) {
   }
 }
 
+double _Bytes(int a_nFormat, int a_nChannels, sf_count_t a_nFrames) {
+  return static_cast<double>(a_nFrames) * a_nChannels * _BytesPerSample(a_nFormat & SF_FORMAT_SUBMASK);
+}
+
 int _LengthFitted(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget) {
   const int nContainer = a_nFormat & SF_FORMAT_TYPEMASK;
-  if (_SizesUnlimited(nContainer)) return a_nFormat;
   const bool bWav = nContainer == SF_FORMAT_WAV || nContainer == SF_FORMAT_WAVEX;
   if (!AudioLengthKnown(a_nFrames)) return bWav ? SF_FORMAT_RF64 | (a_nFormat & SF_FORMAT_SUBMASK) : a_nFormat;
-  const double fBytes =
-      static_cast<double>(a_nFrames) * a_nChannels * _BytesPerSample(a_nFormat & SF_FORMAT_SUBMASK);
-  if (fBytes <= _SizeLimit()) return a_nFormat;
-  if (bWav) return SF_FORMAT_RF64 | (a_nFormat & SF_FORMAT_SUBMASK);
-  throw CToolError("cannot write " + a_rszTarget + ": " + std::to_string(static_cast<long long>(fBytes / 1e6)) +
-                   " MB of audio do not fit into " + _ContainerName(nContainer) +
-                   ", whose sizes end at 4 GiB; choose wav (written as RF64), w64, caf, flac or rf64");
+  if (bWav && _Bytes(a_nFormat, a_nChannels, a_nFrames) > _SizeLimit())
+    return SF_FORMAT_RF64 | (a_nFormat & SF_FORMAT_SUBMASK);
+  AudioLengthCheck(a_nFormat, a_nChannels, a_nFrames, a_rszTarget);
+  return a_nFormat;
 }
 
 }  // namespace
 
 bool AudioLengthKnown(sf_count_t a_nFrames) { return a_nFrames >= 0 && a_nFrames < (SF_COUNT_MAX >> 8); }
+
+void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget) {
+  const int nContainer = a_nFormat & SF_FORMAT_TYPEMASK;
+  const double fBytes = _Bytes(a_nFormat, a_nChannels, a_nFrames);
+  if (_SizesUnlimited(nContainer) || fBytes <= _SizeLimit()) return;
+  throw CToolError("cannot write " + a_rszTarget + ": " + std::to_string(static_cast<long long>(std::ceil(fBytes / 1e6))) +
+                   " MB of audio do not fit into " + _ContainerName(nContainer) +
+                   ", whose sizes end at 4 GiB; choose wav (written as RF64), w64, caf, flac or rf64");
+}
 
 int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::string const& a_rszTarget,
                       std::string const& a_rszFormat, std::string const& a_rszEncoding, sf_count_t a_nFrames) {

@@ -25,9 +25,14 @@ bool AudioLengthKnown(sf_count_t a_nFrames);
 // without seeking back. A WAV that passes 4 GiB with a_nFrames frames, or of
 // unknown length, becomes RF64 (libsndfile turns an unknown-length one back
 // into a plain WAV when it stays smaller); any other format whose sizes end
-// at 4 GiB is refused when the length will not fit.
+// at 4 GiB is refused when the length will not fit (AudioLengthCheck, at the
+// end, when the length was unknown).
 int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::string const& a_rszTarget,
                       std::string const& a_rszFormat, std::string const& a_rszEncoding,
                       sf_count_t a_nFrames = kFramesUnknown);
+
+// For a length known only at the end (a stream input): a CToolError when
+// a_nFrames do not fit into a format whose sizes end at 4 GiB.
+void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget);
 
 }  // namespace Graviq

@@ -111,6 +111,7 @@ int CommandRender(CSession& a_rSession) {
   COutputFile cOutput(rszOut, vszInputs);
   CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), !AudioLengthKnown(cReader.Frames()));
   const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "render", rLine.bQuiet);
+  if (!cOutput.IsStream()) AudioLengthCheck(nFormat, cReader.Channels(), sReport.nFrames, rszOut);
   cWriter.Close();
   cOutput.Commit();
   if (!rLine.bQuiet) {
