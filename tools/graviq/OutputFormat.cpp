@@ -50,7 +50,23 @@ int _FormatCount(int a_nCommand) {
   return nCount;
 }
 
-// Every extension this libsndfile knows: its major formats (the first one
+bool _Valid(int a_nFormat, int a_nChannels, int a_nRate) {
+  SF_INFO sInfo{};
+  sInfo.format = a_nFormat;
+  sInfo.channels = a_nChannels;
+  sInfo.samplerate = a_nRate;
+  return sf_format_check(&sInfo) != 0;
+}
+
+// Some formats libsndfile only reads.
+bool _Writable(int a_nContainer) {
+  for (SEncoding const& rEncoding : g_aEncodings)
+    if (_Valid(a_nContainer | rEncoding.nEncoding, 2, 48000) || _Valid(a_nContainer | rEncoding.nEncoding, 1, 8000))
+      return true;
+  return false;
+}
+
+// Every extension this libsndfile writes: its major formats (the first one
 // with an extension wins it: .wav is Microsoft's) and its simple formats,
 // which add the codec extensions (.mp3, .opus, .ogg) where it was built
 // with them.
@@ -60,6 +76,7 @@ std::vector<SContainer> const& _Containers() {
     auto fnAdd = [&vKnown](std::string const& a_rszName, int a_nContainer, int a_nEncoding) {
       for (SContainer const& rKnown : vKnown)
         if (rKnown.szName == a_rszName) return;
+      if (!_Writable(a_nContainer)) return;
       vKnown.push_back({a_rszName, a_nContainer, a_nEncoding});
     };
     const int nMajors = _FormatCount(SFC_GET_FORMAT_MAJOR_COUNT);
@@ -99,14 +116,6 @@ int _EncodingFind(std::string const& a_rszName) {
   for (SEncoding const& rEncoding : g_aEncodings)
     if (szName == rEncoding.szName) return rEncoding.nEncoding;
   return 0;
-}
-
-bool _Valid(int a_nFormat, int a_nChannels, int a_nRate) {
-  SF_INFO sInfo{};
-  sInfo.format = a_nFormat;
-  sInfo.channels = a_nChannels;
-  sInfo.samplerate = a_nRate;
-  return sf_format_check(&sInfo) != 0;
 }
 
 std::string _ContainerName(int a_nContainer) {
