@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         SErrorCase{"FXP of another plug-in", {"render", "in.wav", "out.wav", "-l", "other.fxp"},
                    "belongs to the plug-in 'Xyz1', not to 'Mg7x'", kFailure},
         SErrorCase{"picture type", {"response", "r.jpg"}, "the picture r.jpg must end in .png or .svg", kMisuse},
-        SErrorCase{"unknown format", {"render", "in.wav", "out.mp3", "--format", "mp3"}, "unknown format \"mp3\"", kMisuse},
+        SErrorCase{"unknown format", {"render", "in.wav", "out.wav", "--format", "mp4"}, "unknown format \"mp4\"", kMisuse},
         SErrorCase{"unknown command", {"mix", "in.wav"}, "unknown command \"mix\"", kMisuse},
         SErrorCase{"unknown option", {"render", "in.wav", "out.wav", "--fast"}, "unknown option --fast", kMisuse},
         SErrorCase{"option of another command", {"params", "--size", "800x400"}, "--size is not an option of params", kMisuse},

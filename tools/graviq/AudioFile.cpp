@@ -1,5 +1,6 @@
 #include "AudioFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,59 +9,22 @@
 #include <filesystem>
 
 #include "OutputFile.h"
-#include "ParamModel.h"
+#include "OutputFormat.h"
 #include "ToolError.h"
 
 namespace Graviq {
 
-namespace {
-
-struct SNamedFormat {
-  char const* szName;
-  int nFormat;
-};
-
-SNamedFormat const g_aContainers[] = {
-    {"wav", SF_FORMAT_WAV}, {"aiff", SF_FORMAT_AIFF}, {"aif", SF_FORMAT_AIFF}, {"flac", SF_FORMAT_FLAC},
-    {"ogg", SF_FORMAT_OGG}, {"oga", SF_FORMAT_OGG},
-};
-
-SNamedFormat const g_aEncodings[] = {
-    {"pcm16", SF_FORMAT_PCM_16}, {"pcm24", SF_FORMAT_PCM_24}, {"pcm32", SF_FORMAT_PCM_32},
-    {"float", SF_FORMAT_FLOAT},  {"double", SF_FORMAT_DOUBLE}, {"vorbis", SF_FORMAT_VORBIS},
-};
-
-int _Lookup(SNamedFormat const* a_pTable, size_t a_nCount, std::string const& a_rszName) {
-  const std::string szName = TextCanonical(a_rszName);
-  for (size_t i = 0; i < a_nCount; ++i)
-    if (szName == a_pTable[i].szName) return a_pTable[i].nFormat;
-  return 0;
-}
-
-int _UsualEncoding(int a_nContainer) {
-  switch (a_nContainer) {
-    case SF_FORMAT_WAV: return SF_FORMAT_FLOAT;
-    case SF_FORMAT_OGG: return SF_FORMAT_VORBIS;
-    default: return SF_FORMAT_PCM_24;
-  }
-}
-
-bool _Valid(int a_nFormat, int a_nChannels, int a_nRate) {
-  SF_INFO sInfo{};
-  sInfo.format = a_nFormat;
-  sInfo.channels = a_nChannels;
-  sInfo.samplerate = a_nRate;
-  return sf_format_check(&sInfo) != 0;
-}
-
-}  // namespace
-
-CAudioReader::CAudioReader(std::string const& a_rszPath) : _szPath(a_rszPath) {
+CAudioReader::CAudioReader(std::string const& a_rszPath) : _szPath(a_rszPath), _bStream(InputIsStream(a_rszPath)) {
   std::error_code cError;
   if (std::filesystem::is_directory(a_rszPath, cError))
     throw CToolError("cannot read " + a_rszPath + ": it is a folder");
-  if (access(a_rszPath.c_str(), R_OK) != 0) throw CToolError("cannot read " + a_rszPath + ": " + std::strerror(errno));
+  // libsndfile reads "-" as standard input.
+  if (a_rszPath != "-" && access(a_rszPath.c_str(), R_OK) != 0)
+    throw CToolError("cannot read " + a_rszPath + ": " + std::strerror(errno));
   _pFile = sf_open(a_rszPath.c_str(), SFM_READ, &_sInfo);
+  if (!_pFile && _bStream)
+    throw CToolError("cannot read " + a_rszPath + ": not audio that libsndfile reads from a stream (" +
+                     sf_strerror(nullptr) + "); formats such as FLAC and CAF need a file");
   if (!_pFile)
     throw CToolError("cannot read " + a_rszPath + ": not a supported audio file (" + sf_strerror(nullptr) + ")");
   if (_sInfo.channels > 2) {
@@ -80,10 +44,16 @@ sf_count_t CAudioReader::Read(float* a_pInterleaved, sf_count_t a_nFrames) {
   const sf_count_t nRead = sf_readf_float(_pFile, a_pInterleaved, a_nFrames);
   if (nRead < 0 || (nRead == 0 && sf_error(_pFile) != SF_ERR_NO_ERROR))
     throw CToolError("cannot read " + _szPath + ": " + sf_strerror(_pFile));
+  _nFramesRead += nRead;
+  // From a stream libsndfile cannot check the length its header announced.
+  if (nRead == 0 && _bStream && AudioLengthKnown(_sInfo.frames) && _nFramesRead != _sInfo.frames)
+    throw CToolError("cannot read " + _szPath + ": the stream ended after " + std::to_string(_nFramesRead) + " of the " +
+                     std::to_string(_sInfo.frames) + " frames its header announces");
   return nRead;
 }
 
-CAudioWriter::CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate, bool a_bDither)
+CAudioWriter::CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate, bool a_bDither,
+                           bool a_bLengthUnknown)
     : _rOutput(a_rOutput), _nChannels(a_nChannels), _vnAboveFullScale(static_cast<size_t>(a_nChannels), 0) {
   SF_INFO sInfo{};
   sInfo.format = a_nFormat;
@@ -95,6 +65,8 @@ CAudioWriter::CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannel
   sf_command(_pFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   if (const int nBits = IntegerBits(a_nFormat))
     _pConverter = std::make_unique<CSampleConverter>(nBits, a_nChannels, DitherWanted(nBits, a_bDither));
+  if (a_bLengthUnknown && (a_nFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64)
+    sf_command(_pFile, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
 CAudioWriter::~CAudioWriter() {
@@ -126,36 +98,11 @@ void CAudioWriter::Close() {
   if (nResult != 0) throw CToolError("cannot write " + _rOutput.Target() + ": " + sf_error_number(nResult));
 }
 
-int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::string const& a_rszTarget,
-                      std::string const& a_rszFormat, std::string const& a_rszEncoding) {
-  constexpr size_t nContainers = sizeof g_aContainers / sizeof g_aContainers[0];
-  constexpr size_t nEncodings = sizeof g_aEncodings / sizeof g_aEncodings[0];
-  int nContainer = a_nInputFormat & SF_FORMAT_TYPEMASK;
-  if (!a_rszFormat.empty()) {
-    nContainer = _Lookup(g_aContainers, nContainers, a_rszFormat);
-    if (!nContainer) throw MisuseError("--format: unknown format \"" + a_rszFormat + "\" (wav, aiff, flac or ogg)");
-  } else {
-    std::string szExtension = std::filesystem::path(a_rszTarget).extension().string();
-    if (!szExtension.empty()) szExtension.erase(0, 1);
-    if (const int nByName = _Lookup(g_aContainers, nContainers, szExtension)) nContainer = nByName;
-  }
-  const int nInputEncoding = a_nInputFormat & SF_FORMAT_SUBMASK;
-  if (!a_rszEncoding.empty()) {
-    const int nEncoding = _Lookup(g_aEncodings, nEncodings, a_rszEncoding);
-    if (!nEncoding)
-      throw MisuseError("--encoding: unknown encoding \"" + a_rszEncoding +
-                        "\" (pcm16, pcm24, pcm32, float, double or vorbis)");
-    if (!_Valid(nContainer | nEncoding, a_nChannels, a_nRate))
-      throw MisuseError("--encoding: the output format does not take " + a_rszEncoding);
-    return nContainer | nEncoding;
-  }
-  const int nKeepEndian = nContainer == (a_nInputFormat & SF_FORMAT_TYPEMASK) ? (a_nInputFormat & SF_FORMAT_ENDMASK) : 0;
-  if (_Valid(nContainer | nInputEncoding | nKeepEndian, a_nChannels, a_nRate))
-    return nContainer | nInputEncoding | nKeepEndian;
-  if (_Valid(nContainer | _UsualEncoding(nContainer), a_nChannels, a_nRate))
-    return nContainer | _UsualEncoding(nContainer);
-  throw CToolError("cannot write " + a_rszTarget + ": the output format does not take " +
-                   std::to_string(a_nChannels) + " channels at " + std::to_string(a_nRate) + " Hz");
+bool InputIsStream(std::string const& a_rszPath) {
+  struct stat sInfo {};
+  if (a_rszPath == "-") return true;
+  return stat(a_rszPath.c_str(), &sInfo) == 0 &&
+         (S_ISFIFO(sInfo.st_mode) || S_ISSOCK(sInfo.st_mode) || S_ISCHR(sInfo.st_mode));
 }
 
 }  // namespace Graviq

@@ -1,7 +1,7 @@
 #pragma once
 
-// Audio files through libsndfile: WAV, AIFF, FLAC and Ogg Vorbis, read and
-// written as interleaved 32-bit floats.
+// Audio files and streams through libsndfile, in every format it reads and
+// writes, as interleaved 32-bit floats.
 
 #include <sndfile.h>
 
@@ -34,17 +34,25 @@ class CAudioReader {
 
  private:
   std::string _szPath;
+  bool _bStream;
+  sf_count_t _nFramesRead = 0;
   SF_INFO _sInfo{};
   SNDFILE* _pFile = nullptr;
 };
+
+// "-" (standard input), a FIFO, a socket or a character device: read once,
+// front to back.
+bool InputIsStream(std::string const& a_rszPath);
 
 class CAudioWriter {
  public:
   // Writes into the output file's temporary file; samples beyond full scale
   // are clipped in integer encodings rather than wrapped. Linear PCM is
   // converted by CSampleConverter, dithered at 16 bits and fewer when
-  // a_bDither is set.
-  CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate, bool a_bDither = true);
+  // a_bDither is set. An RF64 of unknown length becomes a plain WAV again
+  // when it ends below 4 GiB.
+  CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate, bool a_bDither,
+               bool a_bLengthUnknown);
   ~CAudioWriter();
   CAudioWriter(CAudioWriter const&) = delete;
   CAudioWriter& operator=(CAudioWriter const&) = delete;
@@ -61,12 +69,5 @@ class CAudioWriter {
   std::vector<int> _vnConverted;
   std::vector<long long> _vnAboveFullScale;
 };
-
-// The libsndfile format for an output: the container from a_rszFormat, else
-// from the target's extension, else the input's; the encoding from
-// a_rszEncoding, else the input's when the container takes it, else the
-// container's usual one. A misuse error for names it does not know.
-int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::string const& a_rszTarget,
-                      std::string const& a_rszFormat, std::string const& a_rszEncoding);
 
 }  // namespace Graviq

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "AudioFile.h"
-#include "Interrupt.h"
 #include "Metadata.h"
 #include "OutputFile.h"
+#include "OutputFormat.h"
 #include "ParamModel.h"
 #include "PluginHost.h"
 #include "Progress.h"
@@ -119,16 +119,12 @@ class CBatch {
 
  private:
   void _Work(CPluginInstance& a_rPlugin) {
-    for (size_t nJob; (nJob = _nNext++) < _vJobs.size() && !InterruptRequested();) {
+    // An interrupting signal ends the whole process from its handler, which
+    // removes every temporary file still open, so a worker never sees one.
+    for (size_t nJob; (nJob = _nNext++) < _vJobs.size();) {
       try {
         _vOutcomes[nJob] = _RenderOne(a_rPlugin, _vJobs[nJob]);
       } catch (std::exception const& rError) {
-        if (InterruptRequested()) {
-          // Not the file's fault: the batch ends with the interruption's own error.
-          const std::lock_guard<std::mutex> cLock(_cMutex);
-          if (!_pInterruption) _pInterruption = std::current_exception();
-          continue;
-        }
         // Most messages name the input already.
         const std::string szWhy = rError.what(), szIn = _vJobs[nJob].szIn;
         _vOutcomes[nJob] = {false, 0.0, "graviq: " + (szWhy.find(szIn) == std::string::npos ? szIn + ": " : "") + szWhy};
@@ -142,9 +138,10 @@ class CBatch {
   SOutcome _RenderOne(CPluginInstance& a_rPlugin, SJob const& a_rJob) {
     CAudioReader cReader(a_rJob.szIn);
     const int nFormat = AudioFormatChoose(cReader.Format(), cReader.Channels(), cReader.Rate(), a_rJob.szOut,
-                                          _rLine.szFormat, _rLine.szEncoding);
+                                          _rLine.szFormat, _rLine.szEncoding, cReader.Frames());
     COutputFile cOutput(a_rJob.szOut, _vszProtected);
-    CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), _rLine.bDither);
+    CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), _rLine.bDither,
+                         !AudioLengthKnown(cReader.Frames()));
     const std::string szMetadata = _rLine.bStripMetadata ? "" : MetadataCarry(cReader.Handle(), cWriter.Handle());
     const double fRate = cReader.Rate();
     sf_count_t nReported = 0;
@@ -197,14 +194,11 @@ class CBatch {
     }
     if (!_rLine.bQuiet) {
       std::printf("batch: %d done, %d failed", nDone, nFailed);
-      const size_t nSkipped = _vJobs.size() - static_cast<size_t>(nDone + nFailed);
-      if (nSkipped) std::printf(", %zu interrupted", nSkipped);
       std::printf("; %s of audio in %.3f s", _Seconds(fAudio).c_str(), a_fWallSeconds);
       if (a_fWallSeconds > 0.0) std::printf(", %.1fx realtime", fAudio / a_fWallSeconds);
       std::printf("\n");
       std::fflush(stdout);
     }
-    if (_pInterruption) std::rethrow_exception(_pInterruption);
     return nFailed ? kExitFailure : 0;
   }
 
@@ -218,7 +212,6 @@ class CBatch {
   std::atomic<long long> _nMicrosecondsDone{0};
   std::mutex _cMutex;
   std::vector<size_t> _vnFinished;  // under _cMutex
-  std::exception_ptr _pInterruption;  // under _cMutex
 };
 
 }  // namespace

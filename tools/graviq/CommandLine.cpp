@@ -21,13 +21,14 @@ SCommandInfo const g_aCommands[] = {
     {"render", 2, 2, {"--block", "--format", "--encoding", "--dither", "--strip-metadata", "-o", "-j"},
      "Usage: graviq render IN OUT [options] [settings]\n"
      "       graviq render -o OUTDIR IN... [options] [settings]\n"
-     "Processes the audio file IN (WAV, AIFF, FLAC, Ogg) through the plug-in at IN's sample\n"
-     "rate and writes OUT, by default in IN's format. A mono file is processed on both\n"
-     "channels and written mono. Half a second of silence runs first, so the file starts\n"
-     "at the final settings. OUT appears only when the render completes.\n"
+     "Processes the audio file IN through the plug-in at IN's sample rate and writes OUT in\n"
+     "the format of OUT's extension (any libsndfile writes), else IN's. A mono file is processed\n"
+     "on both channels and written mono. Half a second of silence runs first, so the file starts\n"
+     "at the final settings. OUT appears only when the render completes. \"-\" is standard\n"
+     "input or output; devices, FIFOs and sockets are written into, in a format that streams.\n"
      "  --block N        frames per block (default 512)\n"
-     "  --format F       wav, aiff, flac or ogg (default: OUT's extension, else IN's format)\n"
-     "  --encoding E     pcm16, pcm24, pcm32, float, double or vorbis (default: IN's)\n"
+     "  --format F       by its extension: wav, aiff, flac, ogg, opus, mp3, au, caf, w64, rf64, ...\n"
+     "  --encoding E     pcm16, pcm24, pcm32, float, double, vorbis, opus, mp3, ... (default: IN's)\n"
      "  --dither D       tpdf (default; 16 bits and fewer) or none: how floats become integers\n"
      "  --strip-metadata leave out IN's tags, broadcast chunk, cues and loops\n"
      "  -o OUTDIR        render every IN into OUTDIR under its own name; -j N workers\n"
@@ -65,7 +66,7 @@ char const g_szGeneralHelp[] =
     "Usage: graviq COMMAND [arguments] [options] [settings]\n"
     "\n"
     "Commands:\n"
-    "  render IN OUT      process an audio file (WAV, AIFF, FLAC, Ogg)\n"
+    "  render IN OUT      process an audio file or stream (\"-\")\n"
     "  params             print the parameter table a host shows\n"
     "  state OUT          save the state as a textual patch\n"
     "  response OUT.png   measure and draw the magnitude response (.png or .svg)\n"
@@ -84,8 +85,10 @@ char const g_szGeneralHelp[] =
     "\n"
     "Options:\n"
     "  --plugin PATH   host this plug-in (default: MavixGraviq.so beside graviq, the built\n"
-    "                  one, then ~/.vst, /usr/local/lib/vst, /usr/lib/vst)\n"
+    "                  one, then in VST_PATH, LXVST_PATH, ~/.vst, ~/.lxvst, /usr/local/lib/vst,\n"
+    "                  /usr/lib/vst)\n"
     "  -q, --quiet     print nothing but errors and warnings\n"
+    "  --version       graviq's version and the plug-in's name, vendor, ID and version\n"
     "  -h, --help      this text; \"graviq COMMAND --help\" for one command\n";
 
 SCommandInfo const* _CommandFind(std::string const& a_rszName) {
@@ -145,6 +148,8 @@ SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
     };
     if (szName == "-h" || szName == "--help") {
       sLine.bHelp = true;
+    } else if (szName == "--version") {
+      sLine.bVersion = true;
     } else if (szName == "-q" || szName == "--quiet") {
       sLine.bQuiet = true;
     } else if (szName == "--plugin") {
@@ -194,12 +199,12 @@ SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
   }
 
   if (sLine.szCommand.empty()) {
-    if (sLine.bHelp) return sLine;
+    if (sLine.bHelp || sLine.bVersion) return sLine;
     throw MisuseError("no command given (render, params, state, response or demo; see graviq --help)");
   }
   SCommandInfo const* pInfo = _CommandFind(sLine.szCommand);
   if (!pInfo) throw MisuseError("unknown command \"" + sLine.szCommand + "\" (see graviq --help)");
-  if (sLine.bHelp) return sLine;
+  if (sLine.bHelp || sLine.bVersion) return sLine;
   for (std::string const& rszOption : vszOptionsSeen)
     if (!pInfo->vszOptions.count(rszOption))
       throw MisuseError(rszOption + " is not an option of " + sLine.szCommand);

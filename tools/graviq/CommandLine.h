@@ -13,6 +13,7 @@ struct SCommandLine {
   std::string szPlugin;              // empty: the default module
   bool bQuiet = false;
   bool bHelp = false;
+  bool bVersion = false;
   SSettings sSettings;
   int nBlock = 512;
   std::string szFormat, szEncoding;  // render's output, empty: as the input

@@ -85,7 +85,7 @@ int CommandDemo(CSession& a_rSession) {
   {
     const std::vector<float> vfSignal = _TestSignal();
     COutputFile cOutput(szInput, vszInputs);
-    CAudioWriter cWriter(cOutput, nFormat, 2, kRate);
+    CAudioWriter cWriter(cOutput, nFormat, 2, kRate, true, false);
     cWriter.Write(vfSignal.data(), static_cast<sf_count_t>(vfSignal.size() / 2));
     cWriter.Close();
     cOutput.Commit();
@@ -93,7 +93,7 @@ int CommandDemo(CSession& a_rSession) {
 
   CAudioReader cReader(szInput);
   COutputFile cOutput(szOutput, a_rSession.InputFiles({szInput}));
-  CAudioWriter cWriter(cOutput, nFormat, 2, kRate);
+  CAudioWriter cWriter(cOutput, nFormat, 2, kRate, true, false);
   const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "demo", rLine.bQuiet);
   cWriter.Close();
   cOutput.Commit();

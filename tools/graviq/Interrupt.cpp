@@ -1,19 +1,100 @@
 #include "Interrupt.h"
 
-#include <csignal>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "ToolError.h"
 
 namespace Graviq {
 
 namespace {
-volatile std::sig_atomic_t g_bInterrupted = 0;
-void _OnSignal(int) { g_bInterrupted = 1; }
+
+struct SSignalName {
+  int nSignal;
+  char const* szName;
+};
+constexpr SSignalName g_aWatched[] = {
+    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}, {SIGPIPE, "SIGPIPE"}};
+
+// A slot is free, being filled, or holds a path the handler may remove; the
+// handler looks only at full slots, so it never reads a half-copied path.
+enum eSlotState : int { kSlotFree, kSlotFilling, kSlotFull };
+struct STempSlot {
+  std::atomic<int> nState{kSlotFree};
+  char szPath[PATH_MAX];
+};
+constexpr int kSlots = 256;
+STempSlot g_aSlots[kSlots];
+bool g_bErrorIsTerminal = false;  // asked once, outside the handler
+
+void _WriteText(char const* a_szText) {
+  // Nothing to do when standard error is gone; the exit status still tells.
+  if (write(STDERR_FILENO, a_szText, std::strlen(a_szText)) < 0) return;
+}
+
+void _OnSignal(int a_nSignal) {
+  for (STempSlot& rSlot : g_aSlots)
+    if (rSlot.nState.load() == kSlotFull) unlink(rSlot.szPath);
+  char const* szName = "a signal";
+  for (SSignalName const& rWatched : g_aWatched)
+    if (rWatched.nSignal == a_nSignal) szName = rWatched.szName;
+  // A progress bar may be on the line.
+  if (g_bErrorIsTerminal) _WriteText("\r\033[K");
+  _WriteText("graviq: interrupted by ");
+  _WriteText(szName);
+  _WriteText("; no partial file left behind\n");
+  _exit(128 + a_nSignal);
+}
+
+sigset_t _Watched() {
+  sigset_t sSet;
+  sigemptyset(&sSet);
+  for (SSignalName const& rWatched : g_aWatched) sigaddset(&sSet, rWatched.nSignal);
+  return sSet;
+}
+
 }  // namespace
 
 void InterruptWatch() {
-  std::signal(SIGINT, _OnSignal);
-  std::signal(SIGTERM, _OnSignal);
+  g_bErrorIsTerminal = isatty(STDERR_FILENO) != 0;
+  struct sigaction sAction {};
+  sAction.sa_handler = _OnSignal;
+  // One handler at a time: a SIGPIPE from its own message must not cut it short.
+  sAction.sa_mask = _Watched();
+  for (SSignalName const& rWatched : g_aWatched) {
+    // A signal ignored by whoever started us stays ignored: nohup, and
+    // background jobs of a shell without job control, rely on it.
+    struct sigaction sBefore {};
+    if (sigaction(rWatched.nSignal, nullptr, &sBefore) == 0 && sBefore.sa_handler == SIG_IGN) continue;
+    sigaction(rWatched.nSignal, &sAction, nullptr);
+  }
 }
 
-bool InterruptRequested() { return g_bInterrupted != 0; }
+int InterruptTempRegister(std::string const& a_rszPath) {
+  if (a_rszPath.size() >= PATH_MAX) throw CToolError("the path " + a_rszPath + " is too long");
+  for (int i = 0; i < kSlots; ++i) {
+    int nFree = kSlotFree;
+    if (!g_aSlots[i].nState.compare_exchange_strong(nFree, kSlotFilling)) continue;
+    std::memcpy(g_aSlots[i].szPath, a_rszPath.c_str(), a_rszPath.size() + 1);
+    g_aSlots[i].nState.store(kSlotFull);
+    return i;
+  }
+  throw CToolError("too many output files open at once");
+}
+
+void InterruptTempRelease(int a_nSlot) {
+  if (a_nSlot >= 0 && a_nSlot < kSlots) g_aSlots[a_nSlot].nState.store(kSlotFree);
+}
+
+CInterruptHold::CInterruptHold() {
+  const sigset_t sWatched = _Watched();
+  pthread_sigmask(SIG_BLOCK, &sWatched, &_sPrevious);
+}
+
+CInterruptHold::~CInterruptHold() { pthread_sigmask(SIG_SETMASK, &_sPrevious, nullptr); }
 
 }  // namespace Graviq

@@ -1,10 +1,37 @@
 #pragma once
 
+// Ends the program on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE with exit
+// status 128 + the signal number, removing every temporary output file that
+// is still open, so that an interruption never leaves a partial file behind.
+// The handler does only what is safe inside a signal handler: it unlinks the
+// registered paths, writes one line to standard error and calls _exit.
+// Signals that were ignored when the program started stay ignored.
+
+#include <signal.h>
+
+#include <string>
+
 namespace Graviq {
 
-// Catches SIGINT and SIGTERM so that long work can stop at a block boundary
-// and leave no partial output behind.
 void InterruptWatch();
-bool InterruptRequested();
+
+// A temporary file for the handler to remove; a CToolError when too many are
+// open at once. Any thread may register and release.
+int InterruptTempRegister(std::string const& a_rszPath);
+void InterruptTempRelease(int a_nSlot);
+
+// Holds the watched signals back on this thread while it lives, for steps
+// that must not be cut in two (creating and registering a temporary file,
+// renaming it and releasing it); a signal that came meanwhile acts at the end.
+class CInterruptHold {
+ public:
+  CInterruptHold();
+  ~CInterruptHold();
+  CInterruptHold(CInterruptHold const&) = delete;
+  CInterruptHold& operator=(CInterruptHold const&) = delete;
+
+ private:
+  sigset_t _sPrevious;
+};
 
 }  // namespace Graviq

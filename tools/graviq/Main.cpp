@@ -12,6 +12,7 @@
 #include "Response.h"
 #include "Session.h"
 #include "ToolError.h"
+#include "Version.h"
 
 int main(int a_nArgs, char** a_pszArgs) {
   using namespace Graviq;
@@ -23,6 +24,7 @@ int main(int a_nArgs, char** a_pszArgs) {
     }
     InterruptWatch();
     CSession cSession(sLine);
+    if (sLine.bVersion) return CommandVersion(cSession);
     if (sLine.szCommand == "render") return sLine.szOutputFolder.empty() ? CommandRender(cSession) : CommandBatch(cSession);
     if (sLine.szCommand == "params") return CommandParams(cSession);
     if (sLine.szCommand == "state") return CommandState(cSession);

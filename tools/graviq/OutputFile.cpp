@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Interrupt.h"
 #include "ToolError.h"
 
 namespace Graviq {
@@ -37,12 +38,14 @@ std::string _Folder(std::string const& a_rszTarget) {
 void OutputCheck(std::string const& a_rszTarget, std::vector<std::string> const& a_rvszInputs) {
   if (a_rszTarget.empty()) throw MisuseError("the output file name is empty");
   for (std::string const& rszInput : a_rvszInputs)
-    if (_SameFile(rszInput, a_rszTarget))
+    if (rszInput != "-" && _SameFile(rszInput, a_rszTarget))
       throw MisuseError("the output " + a_rszTarget + " is the input " + rszInput + "; choose another output");
   std::error_code cError;
   if (fs::is_directory(a_rszTarget, cError) || a_rszTarget.back() == '/')
     throw MisuseError("the output " + a_rszTarget + " is a folder; name a file");
-  const std::string szFolder = _Folder(a_rszTarget);
+  const SOutputTarget sTarget = OutputTargetResolve(a_rszTarget);
+  if (sTarget.eKind == eOutputKind::kStream) return;
+  const std::string szFolder = _Folder(sTarget.szPath);
   if (!fs::is_directory(szFolder, cError))
     throw CToolError("cannot write " + a_rszTarget + ": the folder " + szFolder + " does not exist");
 }
@@ -50,17 +53,26 @@ void OutputCheck(std::string const& a_rszTarget, std::vector<std::string> const&
 COutputFile::COutputFile(std::string const& a_rszTarget, std::vector<std::string> const& a_rvszInputs)
     : _szTarget(a_rszTarget) {
   OutputCheck(a_rszTarget, a_rvszInputs);
-  const std::string szFolder = _Folder(a_rszTarget);
-  std::string szPattern = szFolder + "/." + fs::path(a_rszTarget).filename().string() + ".graviq-XXXXXX";
-  _nDescriptor = mkstemp(szPattern.data());
+  _sResolved = OutputTargetResolve(a_rszTarget);
+  if (IsStream()) {
+    _nDescriptor = OutputStreamOpen(_sResolved, a_rszTarget);
+    return;
+  }
+  const std::string szFolder = _Folder(_sResolved.szPath);
+  std::string szPattern = szFolder + "/." + fs::path(_sResolved.szPath).filename().string() + ".graviq-XXXXXX";
+  // A signal between creating and registering would leave the file behind.
+  CInterruptHold cHold;
+  _nDescriptor = mkostemp(szPattern.data(), O_CLOEXEC);
   if (_nDescriptor < 0)
     throw CToolError("cannot write " + a_rszTarget + ": " + std::strerror(errno));
   _szTemp = szPattern;
+  _nTempSlot = InterruptTempRegister(_szTemp);
 }
 
 COutputFile::~COutputFile() {
   if (_nDescriptor >= 0) close(_nDescriptor);
   if (!_bCommitted && !_szTemp.empty()) unlink(_szTemp.c_str());
+  InterruptTempRelease(_nTempSlot);
 }
 
 void COutputFile::Write(void const* a_pData, size_t a_cbSize) {
@@ -74,19 +86,40 @@ void COutputFile::Write(void const* a_pData, size_t a_cbSize) {
   }
 }
 
+void COutputFile::_Close() {
+  if (_nDescriptor < 0) return;
+  const int nResult = close(_nDescriptor);
+  _nDescriptor = -1;
+  if (nResult != 0) throw CToolError("cannot write " + _szTarget + ": " + std::strerror(errno));
+}
+
 void COutputFile::Commit() {
-  // mkstemp makes the file private; give it what any new file would get.
-  const mode_t nMask = umask(0);
-  umask(nMask);
-  chmod(_szTemp.c_str(), 0666 & ~nMask);
-  if (_nDescriptor >= 0) {
-    const int nResult = close(_nDescriptor);
-    _nDescriptor = -1;
-    if (nResult != 0) throw CToolError("cannot write " + _szTarget + ": " + std::strerror(errno));
+  if (IsStream()) {
+    _Close();
+    _bCommitted = true;
+    return;
   }
-  if (rename(_szTemp.c_str(), _szTarget.c_str()) != 0)
+  if (_sResolved.eKind == eOutputKind::kExistingFile) {
+    // Only root may give a file away; a group we belong to is ours to keep.
+    // Failing both, the new file is ours, as a copy the user made would be.
+    const bool bOwnerKept = fchown(_nDescriptor, _sResolved.nOwner, _sResolved.nGroup) == 0 ||
+                            fchown(_nDescriptor, static_cast<uid_t>(-1), _sResolved.nGroup) == 0;
+    static_cast<void>(bOwnerKept);
+    fchmod(_nDescriptor, _sResolved.nMode);
+  } else {
+    // mkstemp makes the file private; give it what any new file would get.
+    const mode_t nMask = umask(0);
+    umask(nMask);
+    fchmod(_nDescriptor, 0666 & ~nMask);
+  }
+  if (fdatasync(_nDescriptor) != 0) throw CToolError("cannot write " + _szTarget + ": " + std::strerror(errno));
+  _Close();
+  CInterruptHold cHold;
+  if (rename(_szTemp.c_str(), _sResolved.szPath.c_str()) != 0)
     throw CToolError("cannot write " + _szTarget + ": " + std::strerror(errno));
   _bCommitted = true;
+  InterruptTempRelease(_nTempSlot);
+  _nTempSlot = -1;
 }
 
 std::vector<unsigned char> FileRead(std::string const& a_rszPath, size_t a_cbLimit) {

@@ -102,6 +102,11 @@ std::string CPluginInstance::ParamName(int a_nIndex) const { return _Text(effGet
 std::string CPluginInstance::ParamUnit(int a_nIndex) const { return _Text(effGetParamLabel, a_nIndex); }
 std::string CPluginInstance::ParamDisplay(int a_nIndex) const { return _Text(effGetParamDisplay, a_nIndex); }
 std::string CPluginInstance::EffectName() const { return _Text(effGetEffectName, 0); }
+std::string CPluginInstance::VendorName() const { return _Text(effGetVendorString, 0); }
+std::string CPluginInstance::ProductName() const { return _Text(effGetProductString, 0); }
+VstInt32 CPluginInstance::VendorVersion() const {
+  return static_cast<VstInt32>(_pEffect->dispatcher(_pEffect, effGetVendorVersion, 0, 0, nullptr, 0.0f));
+}
 
 float CPluginInstance::ParamGet(int a_nIndex) const { return _pEffect->getParameter(_pEffect, a_nIndex); }
 void CPluginInstance::ParamSet(int a_nIndex, float a_fValue) { _pEffect->setParameter(_pEffect, a_nIndex, a_fValue); }

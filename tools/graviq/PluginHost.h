@@ -49,6 +49,10 @@ class CPluginInstance {
   void ParamSet(int a_nIndex, float a_fValue);
 
   std::string EffectName() const;
+  std::string VendorName() const;
+  std::string ProductName() const;
+  VstInt32 VendorVersion() const;
+  VstInt32 RecordVersion() const { return _pEffect->version; }
   VstInt32 UniqueID() const { return _pEffect->uniqueID; }
   bool KeepsChunks() const { return (_pEffect->flags & effFlagsProgramChunks) != 0; }
   int Latency() const { return _pEffect->initialDelay > 0 ? _pEffect->initialDelay : 0; }

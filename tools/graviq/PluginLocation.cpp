@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -10,20 +11,41 @@
 
 namespace Graviq {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr char kModuleName[] = "MavixGraviq.so";
 
+void _AddFolders(std::vector<std::string>& a_rvszPlaces, char const* a_szVariable) {
+  char const* szList = std::getenv(a_szVariable);
+  if (!szList) return;
+  const std::string szFolders = szList;
+  size_t nStart = 0;
+  while (nStart <= szFolders.size()) {
+    const size_t nColon = std::min(szFolders.find(':', nStart), szFolders.size());
+    // An empty entry names no folder (not the current one, unlike PATH).
+    if (nColon > nStart) a_rvszPlaces.push_back((fs::path(szFolders.substr(nStart, nColon - nStart)) / kModuleName).string());
+    nStart = nColon + 1;
+  }
+}
+
 std::vector<std::string> _Candidates() {
   std::vector<std::string> vszPlaces;
   std::error_code cError;
-  const std::filesystem::path cExe = std::filesystem::read_symlink("/proc/self/exe", cError);
+  const fs::path cExe = fs::read_symlink("/proc/self/exe", cError);
   if (!cError) vszPlaces.push_back((cExe.parent_path() / kModuleName).string());
-#ifdef GRAVIQ_BUILT_PLUGIN_PATH
-  vszPlaces.push_back(GRAVIQ_BUILT_PLUGIN_PATH);
+#if defined(GRAVIQ_BUILT_PLUGIN_PATH) && defined(GRAVIQ_BUILT_FOLDER)
+  // Run from its build tree, graviq hosts the plug-in built with it; an
+  // installed copy goes by the folders hosts search.
+  if (!cError && fs::equivalent(cExe.parent_path(), GRAVIQ_BUILT_FOLDER, cError)) vszPlaces.push_back(GRAVIQ_BUILT_PLUGIN_PATH);
 #endif
-  if (const char* szHome = std::getenv("HOME"); szHome && *szHome)
-    vszPlaces.push_back((std::filesystem::path(szHome) / ".vst" / kModuleName).string());
+  _AddFolders(vszPlaces, "VST_PATH");
+  _AddFolders(vszPlaces, "LXVST_PATH");
+  if (const char* szHome = std::getenv("HOME"); szHome && *szHome) {
+    vszPlaces.push_back((fs::path(szHome) / ".vst" / kModuleName).string());
+    vszPlaces.push_back((fs::path(szHome) / ".lxvst" / kModuleName).string());
+  }
   vszPlaces.push_back(std::string("/usr/local/lib/vst/") + kModuleName);
   vszPlaces.push_back(std::string("/usr/lib/vst/") + kModuleName);
   return vszPlaces;

@@ -5,8 +5,9 @@
 namespace Graviq {
 
 // The plug-in module to host when no --plugin is given: MavixGraviq.so beside
-// the graviq executable, then the one this build produced, then the usual
-// Linux VST folders (~/.vst, /usr/local/lib/vst, /usr/lib/vst). A CToolError
+// the graviq executable, then the one built with it when graviq runs from its
+// build tree, then the folders of VST_PATH and LXVST_PATH (colon-separated),
+// then ~/.vst, ~/.lxvst, /usr/local/lib/vst and /usr/lib/vst. A CToolError
 // lists the places tried when none holds it.
 std::string PluginLocateDefault();
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "AudioFile.h"
-#include "Interrupt.h"
 #include "Metadata.h"
 #include "OutputFile.h"
+#include "OutputFormat.h"
 #include "PluginHost.h"
 #include "Progress.h"
 #include "Session.h"
@@ -35,7 +35,6 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
   const auto tStart = std::chrono::steady_clock::now();
 
   for (;;) {
-    if (InterruptRequested()) throw CToolError("interrupted; nothing written");
     sf_count_t nFrames = 0;
     if (!bInputEnded) {
       nFrames = a_rReader.Read(vfFileIn.data(), static_cast<sf_count_t>(nBlock));
@@ -105,14 +104,16 @@ int CommandRender(CSession& a_rSession) {
   CAudioReader cReader(rszIn);
   const std::vector<std::string> vszInputs = a_rSession.InputFiles({rszIn});
   OutputCheck(rszOut, vszInputs);
-  const int nFormat =
-      AudioFormatChoose(cReader.Format(), cReader.Channels(), cReader.Rate(), rszOut, rLine.szFormat, rLine.szEncoding);
+  const int nFormat = AudioFormatChoose(cReader.Format(), cReader.Channels(), cReader.Rate(), rszOut, rLine.szFormat,
+                                       rLine.szEncoding, cReader.Frames());
   std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured();
 
   COutputFile cOutput(rszOut, vszInputs);
-  CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), rLine.bDither);
+  CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), rLine.bDither,
+                       !AudioLengthKnown(cReader.Frames()));
   const std::string szMetadata = rLine.bStripMetadata ? "" : MetadataCarry(cReader.Handle(), cWriter.Handle());
   const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "render", rLine.bQuiet);
+  if (!cOutput.IsStream()) AudioLengthCheck(nFormat, cReader.Channels(), sReport.nFrames, rszOut);
   cWriter.Close();
   cOutput.Commit();
   if (!rLine.bQuiet) {

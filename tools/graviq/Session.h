@@ -19,6 +19,7 @@ class CSession {
   // patch files set (warnings, or an error with --strict).
   std::unique_ptr<CPluginInstance> InstanceConfigured(SSettings const* a_pFirst = nullptr);
   SCommandLine const& Line() const { return _rLine; }
+  std::string const& PluginPath() const { return _cModule.Path(); }
   // Every file the command reads, which no output may replace.
   std::vector<std::string> InputFiles(std::vector<std::string> const& a_rvszMore = {}) const;
 

@@ -83,6 +83,8 @@ void PatchFileApply(CPluginInstance& a_rPlugin, std::string const& a_rszPath) {
   if (!a_rPlugin.ChunkSet(vData, false)) throw CToolError("the plug-in refused the patch file " + a_rszPath);
 }
 
+std::string PluginIdText(uint32_t a_nId) { return _IdText(a_nId); }
+
 void StateSave(CPluginInstance& a_rPlugin, std::string const& a_rszTarget,
                std::vector<std::string> const& a_rvszInputs) {
   OutputCheck(a_rszTarget, a_rvszInputs);

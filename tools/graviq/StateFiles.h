@@ -4,6 +4,7 @@
 // (get-chunk and set-chunk), as a workstation saves and restores them.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ constexpr size_t kPatchFileLimit = 16u << 20;
 // opaque chunk, or its parameter list). A file the plug-in refuses, a preset
 // of another plug-in or a damaged preset is a CToolError naming the file.
 void PatchFileApply(CPluginInstance& a_rPlugin, std::string const& a_rszPath);
+
+// A VST unique ID as its four characters in quotes: 'Mg7x'.
+std::string PluginIdText(uint32_t a_nId);
 
 // Writes the plug-in's whole state (its get-chunk text) to a_rszTarget.
 void StateSave(CPluginInstance& a_rPlugin, std::string const& a_rszTarget,

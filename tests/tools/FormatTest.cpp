@@ -1,0 +1,74 @@
+// The output's extension chooses its format among all libsndfile writes,
+// MP3 and Opus included where this libsndfile carries them; an extension it
+// does not know is an error that lists the ones it does.
+
+#include <sndfile.h>
+
+#include <gtest/gtest.h>
+
+#include "GraviqRun.h"
+
+namespace GraviqTest {
+namespace {
+
+struct SExtensionCase {
+  char const* szOutput;
+  int nFormat;  // container, and encoding where the extension implies one
+  bool bEncodingChecked;
+};
+
+std::ostream& operator<<(std::ostream& a_rStream, SExtensionCase const& a_rCase) { return a_rStream << a_rCase.szOutput; }
+
+// Asked of libsndfile itself: whether it writes a format at all.
+bool _Writable(int a_nFormat) {
+  SF_INFO sInfo{};
+  sInfo.format = a_nFormat;
+  sInfo.channels = 2;
+  sInfo.samplerate = 48000;
+  return sf_format_check(&sInfo) != 0;
+}
+
+class RenderExtension : public ::testing::TestWithParam<SExtensionCase> {};
+
+TEST_P(RenderExtension, ChoosesTheFormat) {
+  SExtensionCase const& rCase = GetParam();
+  if (!_Writable(rCase.nFormat)) GTEST_SKIP() << "this libsndfile does not write " << rCase.szOutput;
+  CScratchFolder cFolder;
+  const SAudio sInput = Sine(440.0, 0.25, 48000, 0.5, 2);
+  AudioWrite(cFolder / "in.wav", sInput, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  const SRun sRun = GraviqRun({"render", "in.wav", rCase.szOutput, "-q"}, cFolder.Path());
+  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  SF_INFO sInfo{};
+  SNDFILE* pFile = sf_open((cFolder / rCase.szOutput).c_str(), SFM_READ, &sInfo);
+  ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
+  sf_close(pFile);
+  const int nMask = SF_FORMAT_TYPEMASK | (rCase.bEncodingChecked ? SF_FORMAT_SUBMASK : 0);
+  EXPECT_EQ(sInfo.format & nMask, rCase.nFormat);
+  EXPECT_EQ(sInfo.channels, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, RenderExtension,
+                         ::testing::Values(SExtensionCase{"out.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true},
+                                           SExtensionCase{"out.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, true},
+                                           SExtensionCase{"out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true},
+                                           SExtensionCase{"out.au", SF_FORMAT_AU | SF_FORMAT_PCM_16, true},
+                                           SExtensionCase{"out.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, true},
+                                           SExtensionCase{"out.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, true},
+                                           SExtensionCase{"out.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, true},
+                                           SExtensionCase{"out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, true},
+                                           SExtensionCase{"out.FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true}),
+                         SCaseName());
+
+TEST(RenderExtension, UnknownOneListsTheKnown) {
+  CScratchFolder cFolder;
+  AudioWrite(cFolder / "in.wav", Sine(440.0, 0.25, 48000, 0.1, 2));
+  const SRun sRun = GraviqRun({"render", "in.wav", "out.xyz"}, cFolder.Path());
+  EXPECT_EQ(sRun.nStatus, 2);
+  EXPECT_NE(sRun.szErr.find("cannot tell the format of out.xyz from its extension"), std::string::npos) << sRun.szErr;
+  for (char const* szKnown : {"wav", "flac", "aiff", "w64", "caf"})
+    EXPECT_NE(sRun.szErr.find(szKnown), std::string::npos) << szKnown << " missing from: " << sRun.szErr;
+  EXPECT_EQ(cFolder.Listing(), std::set<std::string>{"in.wav"});
+}
+
+}  // namespace
+}  // namespace GraviqTest

@@ -1,0 +1,277 @@
+#include "OutputFormat.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "OutputTarget.h"
+#include "ParamModel.h"
+#include "ToolError.h"
+
+namespace Graviq {
+
+namespace {
+
+struct SContainer {
+  std::string szName;  // the extension, also the --format name
+  int nContainer;
+  int nEncoding;  // the codec the extension stands for (.mp3, .opus), else 0
+};
+
+struct SEncoding {
+  char const* szName;
+  int nEncoding;
+};
+
+// In the order tried when neither the user nor the input decides.
+SEncoding const g_aEncodings[] = {
+    {"pcm24", SF_FORMAT_PCM_24},   {"float", SF_FORMAT_FLOAT},     {"pcm16", SF_FORMAT_PCM_16},
+    {"pcm32", SF_FORMAT_PCM_32},   {"double", SF_FORMAT_DOUBLE},   {"pcms8", SF_FORMAT_PCM_S8},
+    {"pcmu8", SF_FORMAT_PCM_U8},   {"vorbis", SF_FORMAT_VORBIS},   {"opus", SF_FORMAT_OPUS},
+    {"mp3", SF_FORMAT_MPEG_LAYER_III}, {"alac24", SF_FORMAT_ALAC_24}, {"alac16", SF_FORMAT_ALAC_16},
+    {"ulaw", SF_FORMAT_ULAW},      {"alaw", SF_FORMAT_ALAW},       {"ima-adpcm", SF_FORMAT_IMA_ADPCM},
+    {"ms-adpcm", SF_FORMAT_MS_ADPCM},
+};
+
+SF_FORMAT_INFO _FormatInfo(int a_nCommand, int a_nIndex) {
+  SF_FORMAT_INFO sInfo{};
+  sInfo.format = a_nIndex;
+  sf_command(nullptr, a_nCommand, &sInfo, sizeof sInfo);
+  return sInfo;
+}
+
+int _FormatCount(int a_nCommand) {
+  int nCount = 0;
+  sf_command(nullptr, a_nCommand, &nCount, sizeof nCount);
+  return nCount;
+}
+
+bool _Valid(int a_nFormat, int a_nChannels, int a_nRate) {
+  SF_INFO sInfo{};
+  sInfo.format = a_nFormat;
+  sInfo.channels = a_nChannels;
+  sInfo.samplerate = a_nRate;
+  return sf_format_check(&sInfo) != 0;
+}
+
+// Some formats libsndfile only reads.
+bool _Writable(int a_nContainer) {
+  for (SEncoding const& rEncoding : g_aEncodings)
+    if (_Valid(a_nContainer | rEncoding.nEncoding, 2, 48000) || _Valid(a_nContainer | rEncoding.nEncoding, 1, 8000))
+      return true;
+  return false;
+}
+
+// Every extension this libsndfile writes: its major formats (the first one
+// with an extension wins it: .wav is Microsoft's) and its simple formats,
+// which add the codec extensions (.mp3, .opus, .ogg) where it was built
+// with them.
+std::vector<SContainer> const& _Containers() {
+  static const std::vector<SContainer> vContainers = [] {
+    std::vector<SContainer> vKnown;
+    auto fnAdd = [&vKnown](std::string const& a_rszName, int a_nContainer, int a_nEncoding) {
+      for (SContainer const& rKnown : vKnown)
+        if (rKnown.szName == a_rszName) return;
+      if (!_Writable(a_nContainer)) return;
+      vKnown.push_back({a_rszName, a_nContainer, a_nEncoding});
+    };
+    const int nMajors = _FormatCount(SFC_GET_FORMAT_MAJOR_COUNT);
+    for (int i = 0; i < nMajors; ++i) {
+      const SF_FORMAT_INFO sInfo = _FormatInfo(SFC_GET_FORMAT_MAJOR, i);
+      if (sInfo.extension) fnAdd(sInfo.extension, sInfo.format & SF_FORMAT_TYPEMASK, 0);
+    }
+    const int nSimple = _FormatCount(SFC_GET_SIMPLE_FORMAT_COUNT);
+    for (int i = 0; i < nSimple; ++i) {
+      const SF_FORMAT_INFO sInfo = _FormatInfo(SFC_GET_SIMPLE_FORMAT, i);
+      const int nContainer = sInfo.format & SF_FORMAT_TYPEMASK, nEncoding = sInfo.format & SF_FORMAT_SUBMASK;
+      const bool bCodec = nEncoding == SF_FORMAT_VORBIS || nEncoding == SF_FORMAT_OPUS ||
+                          nEncoding == SF_FORMAT_MPEG_LAYER_III;
+      if (sInfo.extension && nContainer != SF_FORMAT_RAW) fnAdd(sInfo.extension, nContainer, bCodec ? nEncoding : 0);
+    }
+    fnAdd("aif", SF_FORMAT_AIFF, 0);
+    return vKnown;
+  }();
+  return vContainers;
+}
+
+std::string _KnownNames() {
+  std::string szNames;
+  for (SContainer const& rKnown : _Containers()) szNames += (szNames.empty() ? "" : ", ") + rKnown.szName;
+  return szNames;
+}
+
+SContainer const* _ContainerFind(std::string const& a_rszName) {
+  const std::string szName = TextCanonical(a_rszName);
+  for (SContainer const& rKnown : _Containers())
+    if (szName == rKnown.szName) return &rKnown;
+  return nullptr;
+}
+
+int _EncodingFind(std::string const& a_rszName) {
+  const std::string szName = TextCanonical(a_rszName);
+  for (SEncoding const& rEncoding : g_aEncodings)
+    if (szName == rEncoding.szName) return rEncoding.nEncoding;
+  return 0;
+}
+
+std::string _ContainerName(int a_nContainer) {
+  SF_FORMAT_INFO sInfo{};
+  sInfo.format = a_nContainer;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &sInfo, sizeof sInfo) == 0 && sInfo.name) return sInfo.name;
+  return "this format";
+}
+
+std::string _EncodedName(int a_nContainer, int a_nEncoding) {
+  for (SEncoding const& rEncoding : g_aEncodings)
+    if (a_nEncoding && rEncoding.nEncoding == a_nEncoding) return _ContainerName(a_nContainer) + " " + rEncoding.szName;
+  return _ContainerName(a_nContainer);
+}
+
+int _EncodingChoose(int a_nContainer, int a_nImplied, int a_nInputFormat, int a_nChannels, int a_nRate) {
+  // An .opus file holds Opus or nothing: at a rate Opus does not take, it is refused.
+  if (a_nImplied) return _Valid(a_nContainer | a_nImplied, a_nChannels, a_nRate) ? a_nContainer | a_nImplied : 0;
+  const int nInputEncoding = a_nInputFormat & SF_FORMAT_SUBMASK;
+  const int nKeepEndian = a_nContainer == (a_nInputFormat & SF_FORMAT_TYPEMASK) ? (a_nInputFormat & SF_FORMAT_ENDMASK) : 0;
+  if (_Valid(a_nContainer | nInputEncoding | nKeepEndian, a_nChannels, a_nRate))
+    return a_nContainer | nInputEncoding | nKeepEndian;
+  // Floats keep a WAV's headroom; elsewhere 24 bits are the safe choice.
+  if (a_nContainer == SF_FORMAT_WAV && _Valid(SF_FORMAT_WAV | SF_FORMAT_FLOAT, a_nChannels, a_nRate))
+    return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  for (SEncoding const& rEncoding : g_aEncodings)
+    if (_Valid(a_nContainer | rEncoding.nEncoding, a_nChannels, a_nRate)) return a_nContainer | rEncoding.nEncoding;
+  return 0;
+}
+
+// Whether libsndfile writes the format into a pipe: it refuses the formats
+// whose header it must seek back to finish. Asked of a pipe of our own.
+bool _Streams(int a_nFormat, int a_nChannels, int a_nRate) {
+  int aPipe[2];
+  if (pipe2(aPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  SF_INFO sInfo{};
+  sInfo.format = a_nFormat;
+  sInfo.channels = a_nChannels;
+  sInfo.samplerate = a_nRate;
+  SNDFILE* pProbe = sf_open_fd(aPipe[1], SFM_WRITE, &sInfo, SF_FALSE);
+  if (pProbe) sf_close(pProbe);
+  close(aPipe[0]);
+  close(aPipe[1]);
+  return pProbe != nullptr;
+}
+
+std::string _StreamingNames(int a_nChannels, int a_nRate) {
+  std::string szNames;
+  for (SContainer const& rKnown : _Containers()) {
+    const int nFormat = _EncodingChoose(rKnown.nContainer, rKnown.nEncoding, 0, a_nChannels, a_nRate);
+    if (nFormat && _Streams(nFormat, a_nChannels, a_nRate)) szNames += (szNames.empty() ? "" : ", ") + rKnown.szName;
+  }
+  return szNames;
+}
+
+double _BytesPerSample(int a_nEncoding) {
+  switch (a_nEncoding) {
+    case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: case SF_FORMAT_ULAW: case SF_FORMAT_ALAW: return 1.0;
+    case SF_FORMAT_PCM_16: return 2.0;
+    case SF_FORMAT_PCM_24: return 3.0;
+    case SF_FORMAT_PCM_32: case SF_FORMAT_FLOAT: return 4.0;
+    case SF_FORMAT_DOUBLE: return 8.0;
+    default: return 2.0;  // the compressed encodings take less
+  }
+}
+
+// Where 32-bit chunk sizes end, less room for the header and its metadata.
+// GRAVIQ_TEST_SIZE_LIMIT replaces it so that tests see the decision made on
+// small files.
+double _SizeLimit() {
+  if (char const* szLimit = std::getenv("GRAVIQ_TEST_SIZE_LIMIT"); szLimit && *szLimit) return std::atof(szLimit);
+  return 4294967295.0 - 1048576.0;
+}
+
+bool _SizesUnlimited(int a_nContainer) {
+  switch (a_nContainer) {
+    case SF_FORMAT_RAW: case SF_FORMAT_W64: case SF_FORMAT_CAF: case SF_FORMAT_RF64: case SF_FORMAT_FLAC:
+    case SF_FORMAT_OGG: case SF_FORMAT_MPEG: return true;
+    default: return false;
+  }
+}
+
+double _Bytes(int a_nFormat, int a_nChannels, sf_count_t a_nFrames) {
+  return static_cast<double>(a_nFrames) * a_nChannels * _BytesPerSample(a_nFormat & SF_FORMAT_SUBMASK);
+}
+
+int _LengthFitted(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget) {
+  const int nContainer = a_nFormat & SF_FORMAT_TYPEMASK;
+  const bool bWav = nContainer == SF_FORMAT_WAV || nContainer == SF_FORMAT_WAVEX;
+  if (!AudioLengthKnown(a_nFrames)) return bWav ? SF_FORMAT_RF64 | (a_nFormat & SF_FORMAT_SUBMASK) : a_nFormat;
+  if (bWav && _Bytes(a_nFormat, a_nChannels, a_nFrames) > _SizeLimit())
+    return SF_FORMAT_RF64 | (a_nFormat & SF_FORMAT_SUBMASK);
+  AudioLengthCheck(a_nFormat, a_nChannels, a_nFrames, a_rszTarget);
+  return a_nFormat;
+}
+
+}  // namespace
+
+bool AudioLengthKnown(sf_count_t a_nFrames) { return a_nFrames >= 0 && a_nFrames < (SF_COUNT_MAX >> 8); }
+
+void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget) {
+  const int nContainer = a_nFormat & SF_FORMAT_TYPEMASK;
+  const double fBytes = _Bytes(a_nFormat, a_nChannels, a_nFrames);
+  if (_SizesUnlimited(nContainer) || fBytes <= _SizeLimit()) return;
+  throw CToolError("cannot write " + a_rszTarget + ": " + std::to_string(static_cast<long long>(std::ceil(fBytes / 1e6))) +
+                   " MB of audio do not fit into " + _ContainerName(nContainer) +
+                   ", whose sizes end at 4 GiB; choose wav (written as RF64), w64, caf, flac or rf64");
+}
+
+int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::string const& a_rszTarget,
+                      std::string const& a_rszFormat, std::string const& a_rszEncoding, sf_count_t a_nFrames) {
+  int nContainer = a_nInputFormat & SF_FORMAT_TYPEMASK, nImplied = 0;
+  if (!a_rszFormat.empty()) {
+    SContainer const* pKnown = _ContainerFind(a_rszFormat);
+    if (!pKnown) throw MisuseError("--format: unknown format \"" + a_rszFormat + "\" (" + _KnownNames() + ")");
+    nContainer = pKnown->nContainer;
+    nImplied = pKnown->nEncoding;
+  } else if (a_rszTarget != "-") {
+    std::string szExtension = std::filesystem::path(a_rszTarget).extension().string();
+    if (!szExtension.empty()) {
+      szExtension.erase(0, 1);
+      SContainer const* pKnown = _ContainerFind(szExtension);
+      if (!pKnown)
+        throw MisuseError("cannot tell the format of " + a_rszTarget + " from its extension; name it with --format (" +
+                          _KnownNames() + ")");
+      nContainer = pKnown->nContainer;
+      nImplied = pKnown->nEncoding;
+    }
+  }
+
+  int nFormat = 0;
+  if (!a_rszEncoding.empty()) {
+    const int nEncoding = _EncodingFind(a_rszEncoding);
+    if (!nEncoding) {
+      std::string szNames;
+      for (SEncoding const& rEncoding : g_aEncodings) szNames += (szNames.empty() ? "" : ", ") + std::string(rEncoding.szName);
+      throw MisuseError("--encoding: unknown encoding \"" + a_rszEncoding + "\" (" + szNames + ")");
+    }
+    if (!_Valid(nContainer | nEncoding, a_nChannels, a_nRate))
+      throw MisuseError("--encoding: the output format does not take " + a_rszEncoding);
+    nFormat = nContainer | nEncoding;
+  } else {
+    nFormat = _EncodingChoose(nContainer, nImplied, a_nInputFormat, a_nChannels, a_nRate);
+    if (!nFormat)
+      throw CToolError("cannot write " + a_rszTarget + ": " + _EncodedName(nContainer, nImplied) + " does not take " +
+                       std::to_string(a_nChannels) + " channels at " + std::to_string(a_nRate) + " Hz");
+  }
+
+  if (OutputTargetResolve(a_rszTarget).eKind == eOutputKind::kStream) {
+    if (!_Streams(nFormat, a_nChannels, a_nRate))
+      throw CToolError("cannot write " + a_rszTarget + ": " + _ContainerName(nContainer) +
+                       " cannot be streamed (its header is finished by seeking back); choose a format that streams "
+                       "with --format (" + _StreamingNames(a_nChannels, a_nRate) + ")");
+    return nFormat;
+  }
+  return _LengthFitted(nFormat, a_nChannels, a_nFrames, a_rszTarget);
+}
+
+}  // namespace Graviq

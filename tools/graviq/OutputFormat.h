@@ -1,0 +1,38 @@
+#pragma once
+
+// The libsndfile format of an output file, decided before anything is
+// written.
+
+#include <sndfile.h>
+
+#include <string>
+
+namespace Graviq {
+
+// The length of a stream whose header does not say; libsndfile then reports
+// a frame count derived from the largest file offset.
+constexpr sf_count_t kFramesUnknown = -1;
+bool AudioLengthKnown(sf_count_t a_nFrames);
+
+// The container from a_rszFormat, else from the target's extension (any that
+// libsndfile writes: its own lists are asked at run time), else the input's.
+// The encoding from a_rszEncoding, else the one the extension implies (.mp3,
+// .opus, .ogg), else the input's when the container takes it, else the
+// container's usual one. A misuse error for a name or extension it does not
+// know, listing the known ones.
+//
+// A stream target (OutputTarget.h) takes only formats libsndfile writes
+// without seeking back. A WAV that passes 4 GiB with a_nFrames frames, or of
+// unknown length, becomes RF64 (libsndfile turns an unknown-length one back
+// into a plain WAV when it stays smaller); any other format whose sizes end
+// at 4 GiB is refused when the length will not fit (AudioLengthCheck, at the
+// end, when the length was unknown).
+int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::string const& a_rszTarget,
+                      std::string const& a_rszFormat, std::string const& a_rszEncoding,
+                      sf_count_t a_nFrames = kFramesUnknown);
+
+// For a length known only at the end (a stream input): a CToolError when
+// a_nFrames do not fit into a format whose sizes end at 4 GiB.
+void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget);
+
+}  // namespace Graviq

@@ -1,0 +1,27 @@
+#include "Version.h"
+
+#include <cstdio>
+
+#include "ParamModel.h"
+#include "PluginHost.h"
+#include "Session.h"
+#include "StateFiles.h"
+
+namespace Graviq {
+
+int CommandVersion(CSession& a_rSession) {
+  std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured();
+  const VstInt32 nVendorVersion = pPlugin->VendorVersion();
+  std::printf("graviq %s\n", GRAVIQ_VERSION);
+  std::printf("plug-in %s\n", a_rSession.PluginPath().c_str());
+  std::printf("  name       %s\n", TextTrimmed(pPlugin->EffectName()).c_str());
+  std::printf("  vendor     %s\n", TextTrimmed(pPlugin->VendorName()).c_str());
+  std::printf("  product    %s\n", TextTrimmed(pPlugin->ProductName()).c_str());
+  std::printf("  unique ID  %s (0x%08X)\n", PluginIdText(static_cast<uint32_t>(pPlugin->UniqueID())).c_str(),
+              static_cast<unsigned>(pPlugin->UniqueID()));
+  // Plug-ins that do not answer the vendor-version query carry their version in the record.
+  std::printf("  version    %d\n", static_cast<int>(nVendorVersion ? nVendorVersion : pPlugin->RecordVersion()));
+  return 0;
+}
+
+}  // namespace Graviq
