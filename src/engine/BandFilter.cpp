@@ -177,7 +177,7 @@ void CBandFilter::NonFiniteStateClear() {
 }
 
 void CBandFilter::Process(float* a_pfSamples, int a_nFrames) {
-  if (m_gain == 0.5) return;
+  if (PassesUnchanged()) return;
   for (int i = 0; i < a_nFrames; ++i)
     a_pfSamples[i] = static_cast<float>(Tick(m_coefficients, m_state, a_pfSamples[i]));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterModel.h"
+
 namespace Mavix {
 
 // Audio EQ Cookbook designs that DesignBiquad knows.
@@ -22,7 +24,6 @@ struct SGainStep {
   float fQ;
 };
 
-inline constexpr int BAND_COUNT = 32;
 inline constexpr int Q_ROWS = 6;
 inline constexpr int WIDE_STEPS = 25;    // -12 .. +12 dB
 inline constexpr int NARROW_STEPS = 13;  // -6 .. +6 dB
@@ -58,13 +59,14 @@ class CBandFilter {
   void DesignBiquad(eBiquadType a_eType, bool a_bBandwidthMode, double a_f0, double a_fs, double a_q,
                     double a_gainDb);
   double Tick(double a_x) { return Tick(m_coefficients, m_state, a_x); }
-  // Runs a block in place; a section at 0 dB (gain exactly 0.5) leaves the
-  // samples and its state untouched.
+  // Runs a block in place; a band that passes unchanged leaves the samples
+  // and its state untouched.
   void Process(float* a_pfSamples, int a_nFrames);
 
   // The per-sample law on its own, so that channels can share coefficients.
   static double Tick(const SBiquadCoefficients& a_rCoefficients, SBiquadState& a_rState, double a_x);
 
+  bool PassesUnchanged() const { return ParamModel::PassesUnchanged(m_gain); }
   const SBiquadCoefficients& Coefficients() const { return m_coefficients; }
   const SBiquadState& State() const { return m_state; }
   // For the engine's vector path, which runs the section itself.
@@ -73,7 +75,7 @@ class CBandFilter {
   void NonFiniteStateClear();
 
   double m_rate = 44100.0;
-  double m_gain = 0.5;
+  double m_gain = ParamModel::UNITY;
   double m_position = 0.0;
   bool m_bWideRange = false;
 

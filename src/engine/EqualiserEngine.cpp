@@ -19,7 +19,7 @@ constexpr float k_fParameterMs = 100.0f;
 CEqualiserEngine::CEqualiserEngine()
     : m_bypassSmoother(k_fBypassMs, k_fBypassMs, k_fFraction, DEFAULT_SAMPLE_RATE),
       m_parameterSmoother(k_fParameterMs, k_fParameterMs, k_fFraction, DEFAULT_SAMPLE_RATE) {
-  std::fill(std::begin(m_afBandGain), std::end(m_afBandGain), 0.5f);
+  std::fill(std::begin(m_afBandGain), std::end(m_afBandGain), ParamModel::UNITY);
   for (int b = 0; b < BAND_COUNT; ++b) {
     for (CBandFilter& band : m_aBands[b]) {
       band = CBandFilter(b);
@@ -82,13 +82,13 @@ void CEqualiserEngine::OversamplingSet(int a_nFactor) {
 }
 
 void CEqualiserEngine::_LowCutDesign() {
-  const double fOversampledRate = static_cast<double>(m_aOversamplers[0].m_nFactor) * m_fSampleRate;
+  const double fOversampledRate = OversampledRate(m_fSampleRate, m_aOversamplers[0].m_nFactor);
   for (CLowCutFilter& lowCut : m_aLowCuts) lowCut.Design(fOversampledRate);
 }
 
 void CEqualiserEngine::_SectionsRateUpdate() {
   if (m_nLowCutBypassed == 0) _LowCutDesign();
-  const double fBandRate = static_cast<float>(m_aOversamplers[0].m_nFactor) * m_fSampleRate;
+  const double fBandRate = OversampledRate(m_fSampleRate, m_aOversamplers[0].m_nFactor);
   for (auto& channels : m_aBands) {
     for (CBandFilter& band : channels) {
       if (band.m_rate != fBandRate) {
@@ -102,7 +102,7 @@ void CEqualiserEngine::_SectionsRateUpdate() {
 void CEqualiserEngine::InputGainSet(float a_fTarget) {
   if (m_fInputGain == a_fTarget && !m_bFirstBlock) return;
   m_parameterSmoother.Step(m_fInputGain, a_fTarget);
-  m_gainStage.m_fGain = 2.0f * m_fInputGain;
+  m_gainStage.m_fGain = ParamModel::InputGainFactor(m_fInputGain);
 }
 
 void CEqualiserEngine::HighQualitySet(bool a_bHighQuality) {
@@ -193,8 +193,8 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
 void CEqualiserEngine::_NonFiniteStatesClear() {
   for (auto& channels : m_aBands) {
     for (CBandFilter& band : channels) {
-      // A band at 0 dB has not run.
-      if (band.m_gain != 0.5) band.NonFiniteStateClear();
+      // A band that passes unchanged has not run.
+      if (!band.PassesUnchanged()) band.NonFiniteStateClear();
     }
   }
   for (CLowCutFilter& lowCut : m_aLowCuts) lowCut.NonFiniteStateClear();

@@ -71,7 +71,7 @@ class CEqualiserEngine {
   float m_fBypassMix = 0.0f;
   CSmoother m_parameterSmoother;
   std::unique_ptr<float[]> m_apfDry[CHANNELS];
-  float m_fInputGain = 0.5f;
+  float m_fInputGain = ParamModel::UNITY;
   bool m_bHighQuality = false;
   int m_nLowCutBypassed = 1;
   bool m_bWideRange = false;

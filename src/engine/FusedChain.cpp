@@ -117,7 +117,7 @@ bool CFusedChain::_Build(const SFilters& a_rFilters) {
   for (int b = 0; b < BAND_COUNT; ++b) {
     CBandFilter& f0 = a_rFilters.paBands[b][0];
     CBandFilter& f1 = a_rFilters.paBands[b][1];
-    const bool bOff0 = f0.m_gain == 0.5, bOff1 = f1.m_gain == 0.5;
+    const bool bOff0 = f0.PassesUnchanged(), bOff1 = f1.PassesUnchanged();
     if (bOff0 != bOff1) return false;
     if (bOff0) continue;
     if (!_SameCoefficients(f0.Coefficients(), f1.Coefficients())) return false;

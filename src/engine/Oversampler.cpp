@@ -37,7 +37,7 @@ void COversampler::NonFiniteStatesClear() {
 }
 
 void COversampler::FiltersDesign() {
-  const double fSampleRate = static_cast<float>(m_nFactor) * m_fDesignRate;
+  const double fSampleRate = OversampledRate(m_fDesignRate, m_nFactor);
   m_up4.setup(4, fSampleRate, m_fDesignRate * 0.9 * 0.5);
   m_down4.setup(4, fSampleRate, m_fDesignRate * 0.9 * 0.5);
   m_up32.setup(32, fSampleRate, m_fDesignRate * 0.99 * 0.5);

@@ -6,6 +6,15 @@
 
 namespace Mavix {
 
+// The rate at which the sections between the up and the down filter run.
+// The factor is a power of two, so the product is exact whether it is formed
+// in single or in double precision: every design sees the rate the reference
+// processing forms (single precision for the bands and the anti-alias
+// filters, double for the low cut), bit for bit.
+inline double OversampledRate(float a_fHostRate, int a_nFactor) {
+  return static_cast<double>(a_nFactor) * static_cast<double>(a_fHostRate);
+}
+
 // Raises one channel's rate by zero-stuffing and low-pass filtering, and
 // brings it back down by low-pass filtering and keeping every factor-th
 // sample. Order-4 Butterworth anti-alias filters, or order 32 with High

@@ -3,8 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/BandFilter.h"
-#include "engine/ParamTags.h"
+#include "engine/ParameterModel.h"
 
 namespace Mavix {
 
@@ -37,7 +36,7 @@ class CParameterStore {
 
  private:
   std::atomic<float> m_afBandGain[BAND_COUNT];
-  std::atomic<float> m_fInputGain{0.5f};
+  std::atomic<float> m_fInputGain{ParamModel::UNITY};
   std::atomic<bool> m_bScale{false};
   std::atomic<float> m_fIndicator{0.0f};
   std::atomic<bool> m_bLowCut{false};

@@ -13,14 +13,6 @@ namespace {
 constexpr double k_fOverloadThreshold = 0.707;
 constexpr float k_fMinSampleRate = 1.0f;
 
-// Gains outside 0..1 are kept as stored but never reach the design tables.
-float _GainClamp(float a_f) {
-  if (std::isnan(a_f)) return 0.5f;
-  return std::clamp(a_f, 0.0f, 1.0f);
-}
-
-bool _IsParamTag(int a_nTag) { return a_nTag >= TAG_FIRST && a_nTag <= TAG_LAST; }
-
 void _FieldWrite(const SParamField& a_rField, char* a_szText) {
   int i = 0;
   for (; i < 8 && a_rField.ach[i] != '\0'; ++i) a_szText[i] = a_rField.ach[i];
@@ -43,11 +35,11 @@ float CPluginDSP::ParamNormalised(int a_nTag, float a_fValue, bool a_bNormalised
 }
 
 void CPluginDSP::ParamNameWrite(int a_nTag, char* a_szText) {
-  if (_IsParamTag(a_nTag)) _FieldWrite(g_aParamNames[a_nTag - TAG_FIRST], a_szText);
+  if (IsParamTag(a_nTag)) _FieldWrite(g_aParamNames[a_nTag - TAG_FIRST], a_szText);
 }
 
 void CPluginDSP::ParamUnitsWrite(int a_nTag, char* a_szText) {
-  if (_IsParamTag(a_nTag)) _FieldWrite(g_aParamUnits[a_nTag - TAG_FIRST], a_szText);
+  if (IsParamTag(a_nTag)) _FieldWrite(g_aParamUnits[a_nTag - TAG_FIRST], a_szText);
 }
 
 void CPluginDSP::ParamDisplayWrite(int a_nTag, char* a_szText) const { m_store.DisplayWrite(a_nTag, a_szText); }
@@ -64,6 +56,13 @@ void CPluginDSP::SampleRateSet(float a_fRate) {
   // single precision) can round to nothing; no host means such a rate.
   if (!std::isfinite(a_fRate) || a_fRate < k_fMinSampleRate) return;
   m_engine.SampleRateSet(a_fRate);
+  m_fHostRate.store(a_fRate, std::memory_order_relaxed);
+}
+
+int CPluginDSP::ProcessingFactor() const {
+  const int32_t nIndex = m_store.OversamplingIndex();
+  return ParamModel::IsOversamplingIndex(nIndex) ? ParamModel::OversamplingFactor(nIndex)
+                                                 : m_nFactorInUse.load(std::memory_order_relaxed);
 }
 
 void CPluginDSP::MaxBlockSizeSet(int a_nFrames) {
@@ -76,12 +75,17 @@ void CPluginDSP::MaxBlockSizeSet(int a_nFrames) {
 void CPluginDSP::_ParametersTransfer(int a_nFrames) {
   m_engine.BlockSizeSet(a_nFrames);
   m_engine.BypassStep(m_store.Bypass());
+  // An index that selects no factor keeps the factor in use.
   const int32_t nIndex = m_store.OversamplingIndex();
-  if (nIndex >= 0 && nIndex <= 3) m_engine.OversamplingSet(1 << nIndex);
-  m_engine.InputGainSet(_GainClamp(m_store.InputGain()));
+  if (ParamModel::IsOversamplingIndex(nIndex)) {
+    const int nFactor = ParamModel::OversamplingFactor(nIndex);
+    m_engine.OversamplingSet(nFactor);
+    m_nFactorInUse.store(nFactor, std::memory_order_relaxed);
+  }
+  m_engine.InputGainSet(ParamModel::EffectiveGain(m_store.InputGain()));
   m_engine.HighQualitySet(m_store.HighQuality());
   m_engine.ScaleSet(m_store.Scale());
-  for (int b = 0; b < BAND_COUNT; ++b) m_engine.BandGainSet(b, _GainClamp(m_store.BandGain(b)));
+  for (int b = 0; b < BAND_COUNT; ++b) m_engine.BandGainSet(b, ParamModel::EffectiveGain(m_store.BandGain(b)));
   m_engine.LowCutSet(m_store.LowCut());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/EqualiserEngine.h"
 #include "engine/ParameterStore.h"
 
@@ -36,6 +38,11 @@ class CPluginDSP {
   void MaxBlockSizeSet(int a_nFrames);
   void Process(float** a_ppBuffers, int a_nChannels, int a_nFrames);
 
+  // The rate the processing path runs at, for views that draw its response:
+  // the host's sample rate and the factor the next block runs at. Any thread.
+  float ProcessingHostRate() const { return m_fHostRate.load(std::memory_order_relaxed); }
+  int ProcessingFactor() const;
+
   const CEqualiserEngine& Engine() const { return m_engine; }
 
  private:
@@ -43,6 +50,8 @@ class CPluginDSP {
 
   CParameterStore m_store;
   CEqualiserEngine m_engine;
+  std::atomic<float> m_fHostRate{CEqualiserEngine::DEFAULT_SAMPLE_RATE};
+  std::atomic<int> m_nFactorInUse{1};
 };
 
 }  // namespace Mavix

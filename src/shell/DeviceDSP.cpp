@@ -21,6 +21,8 @@ CDeviceDSP::CDeviceDSP(audioMasterCallback a_pHostCallback)
     _pEditor = nullptr;
     throw;
   }
+  pEditor->ProcessingRateSourceSet(
+      [this] { return SProcessingRate{ProcessingHostRate(), ProcessingFactor()}; });
   setEditor(pEditor.release());
 }
 

@@ -21,7 +21,7 @@
 #include "PluginHost.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
-#include "engine/ParamTags.h"
+#include "engine/ParameterModel.h"
 #include "shell/TagTable.h"
 
 using MavixTest::CPluginHost;

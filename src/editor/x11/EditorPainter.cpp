@@ -110,7 +110,7 @@ void _TrackPaint(cairo_t* a_pCairo, double a_fCentreX) {
 void _CurvePaint(cairo_t* a_pCairo, const CResponseCurve& a_rCurve, double a_fRangeDb) {
   using namespace EditorLayout;
   const double xFirst = BANDS_X;
-  const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_rCurve.Rate() * 0.499));
+  const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_rCurve.HostRate() * 0.499));
   const double yZero = DbToY(0.0, a_fRangeDb);
   cairo_new_path(a_pCairo);
   for (double x = xFirst; x <= xLast; x += 1.0)
@@ -179,7 +179,7 @@ void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResp
   _Fill(a_pCairo, plot, k_plot);
 
   // The dB grid follows Scale: a line every sixth of the range, labelled every half.
-  const double fRange = a_rValues.Scale() ? 12.0 : 6.0;
+  const double fRange = ParamModel::BandRangeDb(a_rValues.Scale());
   cairo_set_line_width(a_pCairo, 1.0);
   for (int i = -6; i <= 6; ++i) {
     const double fDb = fRange * i / 6.0;
@@ -218,7 +218,7 @@ void InputPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues) {
   _TrackPaint(a_pCairo, x);
   _Colour(a_pCairo, k_gridMajor);
   cairo_set_line_width(a_pCairo, 1.0);
-  const double yUnity = std::round(ValueToY(0.5)) + 0.5;
+  const double yUnity = std::round(ValueToY(ParamModel::UNITY)) + 0.5;
   cairo_move_to(a_pCairo, x - 14, yUnity);
   cairo_line_to(a_pCairo, x + 14, yUnity);
   cairo_stroke(a_pCairo);

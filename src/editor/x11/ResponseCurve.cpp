@@ -1,47 +1,69 @@
 #include "editor/x11/ResponseCurve.h"
 
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 namespace Mavix {
 
 namespace {
 
-double _GainClamp(float a_fGain) {
-  if (!(a_fGain > 0.0f)) return 0.0;
-  return a_fGain > 1.0f ? 1.0 : static_cast<double>(a_fGain);
+std::complex<double> _SectionResponse(double a_b0, double a_b1, double a_b2, double a_a1, double a_a2,
+                                      double a_fNormalised) {
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * a_fNormalised);
+  const std::complex<double> z2 = z1 * z1;
+  return (a_b0 + a_b1 * z1 + a_b2 * z2) / (1.0 + a_a1 * z1 + a_a2 * z2);
 }
 
 }  // namespace
 
-void CResponseCurve::Design(const float (&a_afBandGains)[BAND_COUNT], bool a_bWideRange, double a_fRate) {
-  m_fRate = a_fRate;
+void CResponseCurve::Design(const CParameterStore& a_rValues, const SProcessingRate& a_rRate) {
+  m_nFactor = a_rRate.nFactor;
+  m_fHostRate = a_rRate.fHostRate;
+  m_fOversampledRate = OversampledRate(a_rRate.fHostRate, a_rRate.nFactor);
+  m_fGain = ParamModel::InputGainFactor(ParamModel::EffectiveGain(a_rValues.InputGain()));
+  const bool bWide = a_rValues.Scale();
   for (int b = 0; b < BAND_COUNT; ++b) {
     CBandFilter band(b);
-    band.m_rate = a_fRate;
-    band.m_gain = _GainClamp(a_afBandGains[b]);
-    band.m_bWideRange = a_bWideRange;
+    band.m_rate = m_fOversampledRate;
+    band.m_gain = ParamModel::EffectiveGain(a_rValues.BandGain(b));
+    band.m_bWideRange = bWide;
     band.Retune(true);
-    m_aCoefficients[b] = band.Coefficients();
-    // A band at 0 dB is passed by the engine; its section would add nothing anyway.
-    m_abActive[b] = band.m_gain != 0.5;
+    m_aBands[b] = band.Coefficients();
+    m_abActive[b] = !band.PassesUnchanged();
   }
+  m_bLowCut = a_rValues.LowCut();
+  if (m_bLowCut) m_lowCut.Design(m_fOversampledRate);
+  m_oversampler.m_fDesignRate = a_rRate.fHostRate;
+  m_oversampler.m_nFactor = a_rRate.nFactor;
+  m_oversampler.m_bHighQuality = a_rValues.HighQuality();
+  if (m_nFactor != 1) m_oversampler.FiltersDesign();
 }
 
-double CResponseCurve::GainDbAt(double a_fHz) const {
-  const double w = 2.0 * std::numbers::pi * a_fHz / m_fRate;
-  const std::complex<double> z1 = std::polar(1.0, -w);
-  const std::complex<double> z2 = z1 * z1;
-  double fDb = 0.0;
+std::complex<double> CResponseCurve::_OversampledResponseAt(double a_fHz) const {
+  const double f = a_fHz / m_fOversampledRate;
+  std::complex<double> h = 1.0;
+  if (m_nFactor != 1) h *= m_oversampler.UpFilter(m_oversampler.m_bHighQuality).response(f);
   for (int b = 0; b < BAND_COUNT; ++b) {
     if (!m_abActive[b]) continue;
-    const SBiquadCoefficients& c = m_aCoefficients[b];
-    const std::complex<double> num = c.b0 + c.b1 * z1 + c.b2 * z2;
-    const std::complex<double> den = 1.0 + c.a1 * z1 + c.a2 * z2;
-    fDb += 10.0 * std::log10(std::norm(num) / std::norm(den));
+    const SBiquadCoefficients& c = m_aBands[b];
+    h *= _SectionResponse(c.b0, c.b1, c.b2, c.a1, c.a2, f);
   }
-  return fDb;
+  if (m_bLowCut)
+    h *= _SectionResponse(m_lowCut.m_b0, m_lowCut.m_b1, m_lowCut.m_b2, m_lowCut.m_a1, m_lowCut.m_a2, f);
+  if (m_nFactor != 1) h *= m_oversampler.DownFilter(m_oversampler.m_bHighQuality).response(f);
+  return h;
 }
+
+std::complex<double> CResponseCurve::ResponseAt(double a_fHz) const {
+  // Zero-stuffing (with its gain of the factor) and keeping every factor-th
+  // sample make the path linear and time-invariant at the host rate: what the
+  // oversampled sections do at f + k * host rate, for k below the factor,
+  // lands on f.
+  std::complex<double> h = 0.0;
+  for (int k = 0; k < m_nFactor; ++k) h += _OversampledResponseAt(a_fHz + k * m_fHostRate);
+  return m_fGain * h;
+}
+
+double CResponseCurve::GainDbAt(double a_fHz) const { return 10.0 * std::log10(std::norm(ResponseAt(a_fHz))); }
 
 }  // namespace Mavix
