@@ -14,16 +14,6 @@ namespace Mavix {
 
 namespace {
 
-bool _SameCoefficients(const Dsp::Biquad& a_r0, const Dsp::Biquad& a_r1) {
-  return a_r0.b0 == a_r1.b0 && a_r0.b1 == a_r1.b1 && a_r0.b2 == a_r1.b2 && a_r0.a1 == a_r1.a1 &&
-         a_r0.a2 == a_r1.a2;
-}
-
-bool _SameCoefficients(const SBiquadCoefficients& a_r0, const SBiquadCoefficients& a_r1) {
-  return a_r0.b0 == a_r1.b0 && a_r0.b1 == a_r1.b1 && a_r0.b2 == a_r1.b2 && a_r0.a1 == a_r1.a1 &&
-         a_r0.a2 == a_r1.a2;
-}
-
 // The gain stage and the zero-stuffing, exactly as the per-filter path
 // stores them in single precision: frame k goes to pair k * factor.
 void _InputWrite(const float* a_pfLeft, const float* a_pfRight, int a_nFrames, float a_fGain, int a_nFactor,
@@ -90,10 +80,9 @@ bool CFusedChain::_CascadeAdd(Dsp::Cascade& a_rFirst, Dsp::Cascade& a_rSecond, b
   m_apAlternating[m_nAlternating][1] = &a_rSecond;
   ++m_nAlternating;
   for (int i = 0; i < nStages; ++i) {
-    const Dsp::Biquad& c = a_rFirst[i];
-    if (!_SameCoefficients(c, a_rSecond[i])) return false;
+    if (a_rFirst[i] != a_rSecond[i]) return false;
     Chain::SSection s;
-    s.b0 = c.b0, s.b1 = c.b1, s.b2 = c.b2, s.a1 = c.a1, s.a2 = c.a2;
+    s.c = a_rFirst[i];
     // The cascade adds its term at the first section and rounds only its input.
     s.bAlternating = i == 0;
     s.bRoundIn = a_bRoundIn && i == 0;
@@ -120,25 +109,25 @@ bool CFusedChain::_Build(const SFilters& a_rFilters) {
     const bool bOff0 = f0.PassesUnchanged(), bOff1 = f1.PassesUnchanged();
     if (bOff0 != bOff1) return false;
     if (bOff0) continue;
-    if (!_SameCoefficients(f0.Coefficients(), f1.Coefficients())) return false;
-    const SBiquadCoefficients& c = f0.Coefficients();
+    if (f0.Coefficients() != f1.Coefficients()) return false;
     Chain::SSection s;
-    s.b0 = c.b0, s.b1 = c.b1, s.b2 = c.b2, s.a1 = c.a1, s.a2 = c.a2;
+    s.c = f0.Coefficients();
     s.bRoundIn = true;
     s.bFlush = true;
-    SBiquadState& r0 = f0.StateForProcessing();
-    SBiquadState& r1 = f1.StateForProcessing();
+    Dsp::BiquadState& r0 = f0.StateForProcessing();
+    Dsp::BiquadState& r1 = f1.StateForProcessing();
     _Add(s, &r0.s1, &r0.s2, &r1.s1, &r1.s2);
   }
   if (a_rFilters.bLowCutIn) {
     CLowCutFilter& l0 = a_rFilters.pLowCuts[0];
     CLowCutFilter& l1 = a_rFilters.pLowCuts[1];
-    if (l0.m_b0 != l1.m_b0 || l0.m_b1 != l1.m_b1 || l0.m_b2 != l1.m_b2 || l0.m_a1 != l1.m_a1 || l0.m_a2 != l1.m_a2)
-      return false;
+    if (l0.Coefficients() != l1.Coefficients()) return false;
     Chain::SSection s;
-    s.b0 = l0.m_b0, s.b1 = l0.m_b1, s.b2 = l0.m_b2, s.a1 = l0.m_a1, s.a2 = l0.m_a2;
+    s.c = l0.Coefficients();
     s.bRoundIn = true;
-    _Add(s, &l0.m_s1, &l0.m_s2, &l1.m_s1, &l1.m_s2);
+    Dsp::BiquadState& r0 = l0.StateForProcessing();
+    Dsp::BiquadState& r1 = l1.StateForProcessing();
+    _Add(s, &r0.s1, &r0.s2, &r1.s1, &r1.s2);
   }
   if (bOversampled && !_CascadeAdd(os0.DownFilterInUse(), os1.DownFilterInUse(), true)) return false;
   return true;

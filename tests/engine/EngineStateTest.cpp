@@ -44,7 +44,7 @@ struct SStates {
 
 SStates _States(const CEqualiserEngine& a_rEngine) {
   const auto& os = a_rEngine.Oversampler(0);
-  return {a_rEngine.Band(10, 0).State().s1, a_rEngine.LowCut(0).m_s1, os.UpFilter(false).state(0).s1,
+  return {a_rEngine.Band(10, 0).State().s1, a_rEngine.LowCut(0).State().s1, os.UpFilter(false).state(0).s1,
           os.UpFilter(true).state(0).s1};
 }
 

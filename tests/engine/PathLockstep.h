@@ -82,7 +82,8 @@ class CPathLockstep {
         const auto &sa = a_rA.Band(b, ch).State(), &sb = a_rB.Band(b, ch).State();
         if (!_Same(sa.s1, sb.s1) || !_Same(sa.s2, sb.s2)) return "state of band " + std::to_string(b);
       }
-      if (!_Same(a_rA.LowCut(ch).m_s1, a_rB.LowCut(ch).m_s1) || !_Same(a_rA.LowCut(ch).m_s2, a_rB.LowCut(ch).m_s2))
+      const auto &la = a_rA.LowCut(ch).State(), &lb = a_rB.LowCut(ch).State();
+      if (!_Same(la.s1, lb.s1) || !_Same(la.s2, lb.s2))
         return "low-cut state";
       for (bool bHq : {false, true}) {
         for (bool bUp : {false, true}) {

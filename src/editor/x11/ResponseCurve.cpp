@@ -1,20 +1,8 @@
 #include "editor/x11/ResponseCurve.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace Mavix {
-
-namespace {
-
-std::complex<double> _SectionResponse(double a_b0, double a_b1, double a_b2, double a_a1, double a_a2,
-                                      double a_fNormalised) {
-  const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * a_fNormalised);
-  const std::complex<double> z2 = z1 * z1;
-  return (a_b0 + a_b1 * z1 + a_b2 * z2) / (1.0 + a_a1 * z1 + a_a2 * z2);
-}
-
-}  // namespace
 
 void CResponseCurve::Design(const CParameterStore& a_rValues, const SProcessingRate& a_rRate) {
   m_nFactor = a_rRate.nFactor;
@@ -44,12 +32,9 @@ std::complex<double> CResponseCurve::_OversampledResponseAt(double a_fHz) const 
   std::complex<double> h = 1.0;
   if (m_nFactor != 1) h *= m_oversampler.UpFilter(m_oversampler.m_bHighQuality).response(f);
   for (int b = 0; b < BAND_COUNT; ++b) {
-    if (!m_abActive[b]) continue;
-    const SBiquadCoefficients& c = m_aBands[b];
-    h *= _SectionResponse(c.b0, c.b1, c.b2, c.a1, c.a2, f);
+    if (m_abActive[b]) h *= m_aBands[b].response(f);
   }
-  if (m_bLowCut)
-    h *= _SectionResponse(m_lowCut.m_b0, m_lowCut.m_b1, m_lowCut.m_b2, m_lowCut.m_a1, m_lowCut.m_a2, f);
+  if (m_bLowCut) h *= m_lowCut.Coefficients().response(f);
   if (m_nFactor != 1) h *= m_oversampler.DownFilter(m_oversampler.m_bHighQuality).response(f);
   return h;
 }

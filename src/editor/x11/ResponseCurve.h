@@ -30,7 +30,7 @@ class CResponseCurve {
   // The sections at the oversampled rate, in the order the audio meets them.
   std::complex<double> _OversampledResponseAt(double a_fHz) const;
 
-  SBiquadCoefficients m_aBands[BAND_COUNT];
+  Dsp::Biquad m_aBands[BAND_COUNT];
   bool m_abActive[BAND_COUNT] = {};
   CLowCutFilter m_lowCut;
   bool m_bLowCut = false;
