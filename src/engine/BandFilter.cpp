@@ -55,25 +55,42 @@ const SGainStep& GainStep(bool a_bWideRange, int a_nRow, int a_nStep) {
 }
 
 CBandFilter::CBandFilter(int a_nBand)
-    : m_position(static_cast<double>(static_cast<float>(a_nBand) / 31.0f)) {}
+    : m_fPosition(static_cast<double>(static_cast<float>(a_nBand) / 31.0f)) {
+  _Retune();
+}
 
-void CBandFilter::Retune(bool a_bResetState) {
-  MAVIX_ASSERT_TEXT(m_gain >= 0.0 && m_gain <= 1.0, "band gain outside the step tables");
-  const double x = m_position * 31.0;
+bool CBandFilter::DesignSet(const SDesign& a_rDesign, bool a_bResetState) {
+  if (a_rDesign == m_design) return false;
+  m_design = a_rDesign;
+  _Retune();
+  if (a_bResetState) m_state.reset();
+  return true;
+}
+
+void CBandFilter::DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState) {
+  MAVIX_ASSERT(a_rDesigned.m_fPosition == m_fPosition);
+  m_design = a_rDesigned.m_design;
+  m_coefficients = a_rDesigned.m_coefficients;
+  if (a_bResetState) m_state.reset();
+}
+
+void CBandFilter::_Retune() {
+  const double fGain = m_design.fGain;
+  const bool bWide = m_design.bWideRange;
+  MAVIX_ASSERT_TEXT(fGain >= 0.0 && fGain <= 1.0, "band gain outside the step tables");
+  const double x = m_fPosition * 31.0;
   const int c = static_cast<int>(x);
   const int d = c < BAND_COUNT - 1 ? c + 1 : c;
   const double t = x - c;
   const int nRowC = _Row(c);
   const int nRowD = _Row(d);
 
-  const int nSteps = m_bWideRange ? WIDE_STEPS - 1 : NARROW_STEPS - 1;
-  const double g = nSteps * m_gain;
+  const int nSteps = bWide ? WIDE_STEPS - 1 : NARROW_STEPS - 1;
+  const double g = nSteps * fGain;
   const int k = static_cast<int>(g);
   const int k1 = k < nSteps ? k + 1 : k;
   const double u = g - k;
-  auto step = [this](int a_nRow, int a_nStep) -> const SGainStep& {
-    return GainStep(m_bWideRange, a_nRow, a_nStep);
-  };
+  auto step = [bWide](int a_nRow, int a_nStep) -> const SGainStep& { return GainStep(bWide, a_nRow, a_nStep); };
   auto lerp = [](double a_a, double a_b, double a_t) { return a_a + (a_b - a_a) * a_t; };
   const double gainRowC = lerp(step(nRowC, k).fGainDb, step(nRowC, k1).fGainDb, u);
   const double qRowC = lerp(step(nRowC, k).fQ, step(nRowC, k1).fQ, u);
@@ -89,19 +106,10 @@ void CBandFilter::Retune(bool a_bResetState) {
   // A centre at or above the Nyquist frequency of the rate the band runs at
   // (a host rate below 40 kHz without oversampling) has no valid design: the
   // section would be unstable. Such a band passes the signal unchanged.
-  if (f < 0.5 * m_rate)
-    _PeakingDesign(f, m_rate, q, gainDb);
+  if (f < 0.5 * m_design.fRate)
+    _PeakingDesign(f, m_design.fRate, q, gainDb);
   else
     m_coefficients.setIdentity();
-  if (a_bResetState) m_state.reset();
-}
-
-void CBandFilter::RetuneLike(const CBandFilter& a_rDesigned) {
-  if (a_rDesigned.m_rate == m_rate && a_rDesigned.m_gain == m_gain && a_rDesigned.m_position == m_position &&
-      a_rDesigned.m_bWideRange == m_bWideRange)
-    m_coefficients = a_rDesigned.m_coefficients;
-  else
-    Retune(false);
 }
 
 void CBandFilter::_PeakingDesign(double a_f0, double a_fs, double a_q, double a_gainDb) {

@@ -26,19 +26,32 @@ const SGainStep& GainStep(bool a_bWideRange, int a_nRow, int a_nStep);
 // gain range and the rate at which it runs.
 class CBandFilter {
  public:
+  // What the coefficients follow from, besides the band's place.
+  struct SDesign {
+    double fRate = 44100.0;
+    double fGain = ParamModel::UNITY;  // effective gain, 0..1
+    bool bWideRange = false;
+
+    bool operator==(const SDesign&) const = default;
+  };
+
   CBandFilter() = default;
+  // Designed at the default inputs.
   explicit CBandFilter(int a_nBand);
 
-  void Retune(bool a_bResetState);
-  // Retune without a state reset, taking the coefficients from a section
-  // whose design inputs (rate, gain, position, range) are the same as ours
-  // now, or designing anew when they are not.
-  void RetuneLike(const CBandFilter& a_rDesigned);
+  // Takes new design inputs and designs the section when they differ from the
+  // present ones; true then. The state is kept unless a_bResetState.
+  bool DesignSet(const SDesign& a_rDesign, bool a_bResetState);
+  // Takes the inputs and the coefficients of the same band's section of
+  // another channel, which are what designing here would give.
+  void DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState);
+  const SDesign& Design() const { return m_design; }
+
   // Runs a block in place; a band that passes unchanged leaves the samples
   // and its state untouched.
   void Process(float* a_pfSamples, int a_nFrames);
 
-  bool PassesUnchanged() const { return ParamModel::PassesUnchanged(m_gain); }
+  bool PassesUnchanged() const { return ParamModel::PassesUnchanged(m_design.fGain); }
   const Dsp::Biquad& Coefficients() const { return m_coefficients; }
   const Dsp::BiquadState& State() const { return m_state; }
   // For the engine's vector path, which runs the section itself.
@@ -46,15 +59,14 @@ class CBandFilter {
   // Clears a state that has become infinite or NaN.
   void NonFiniteStateClear();
 
-  double m_rate = 44100.0;
-  double m_gain = ParamModel::UNITY;
-  double m_position = 0.0;
-  bool m_bWideRange = false;
-
  private:
+  void _Retune();
   // The Audio EQ Cookbook's peaking section (Q form), divided by a0.
   void _PeakingDesign(double a_f0, double a_fs, double a_q, double a_gainDb);
 
+  // The place on the grid, 0..1 over the 32 bands.
+  double m_fPosition = 0.0;
+  SDesign m_design;
   Dsp::Biquad m_coefficients;
   Dsp::BiquadState m_state;
 };

@@ -21,10 +21,7 @@ CEqualiserEngine::CEqualiserEngine()
       m_parameterSmoother(k_fParameterMs, k_fParameterMs, k_fFraction, DEFAULT_SAMPLE_RATE) {
   std::fill(std::begin(m_afBandGain), std::end(m_afBandGain), ParamModel::UNITY);
   for (int b = 0; b < BAND_COUNT; ++b) {
-    for (CBandFilter& band : m_aBands[b]) {
-      band = CBandFilter(b);
-      band.Retune(false);
-    }
+    for (CBandFilter& band : m_aBands[b]) band = CBandFilter(b);
   }
   // Until the host announces a block size a default capacity serves, so that
   // no block ever allocates.
@@ -61,69 +58,58 @@ void CEqualiserEngine::SampleRateSet(float a_fRate) {
     m_bypassSmoother.RateSet(fStepRate);
     m_parameterSmoother.RateSet(fStepRate);
   }
-  for (COversampler& os : m_aOversamplers) {
-    if (os.m_fDesignRate != a_fRate) {
-      os.m_fDesignRate = a_fRate;
-      os.FiltersDesign();
-    }
-  }
+  for (COversampler& os : m_aOversamplers) os.DesignRateSet(a_fRate);
   _SectionsRateUpdate();
 }
 
 void CEqualiserEngine::OversamplingSet(int a_nFactor) {
-  if (m_aOversamplers[0].m_nFactor == a_nFactor) return;
-  for (COversampler& os : m_aOversamplers) {
-    if (os.m_nFactor != a_nFactor) {
-      os.m_nFactor = a_nFactor;
-      os.FiltersDesign();
-    }
-  }
+  if (m_aOversamplers[0].Factor() == a_nFactor) return;
+  for (COversampler& os : m_aOversamplers) os.FactorSet(a_nFactor);
   _SectionsRateUpdate();
 }
 
 void CEqualiserEngine::_LowCutDesign() {
-  const double fOversampledRate = OversampledRate(m_fSampleRate, m_aOversamplers[0].m_nFactor);
+  const double fOversampledRate = OversampledRate(m_fSampleRate, m_aOversamplers[0].Factor());
   for (CLowCutFilter& lowCut : m_aLowCuts) lowCut.Design(fOversampledRate);
 }
 
 void CEqualiserEngine::_SectionsRateUpdate() {
   if (m_nLowCutBypassed == 0) _LowCutDesign();
-  const double fBandRate = OversampledRate(m_fSampleRate, m_aOversamplers[0].m_nFactor);
-  for (auto& channels : m_aBands) {
-    for (CBandFilter& band : channels) {
-      if (band.m_rate != fBandRate) {
-        band.m_rate = fBandRate;
-        band.Retune(true);
-      }
-    }
+  const double fBandRate = OversampledRate(m_fSampleRate, m_aOversamplers[0].Factor());
+  for (int b = 0; b < BAND_COUNT; ++b) {
+    CBandFilter::SDesign design = m_aBands[b][0].Design();
+    design.fRate = fBandRate;
+    _BandPairDesign(b, design, true);
   }
+}
+
+// Both channels of a band share one design: the first channel's section is
+// designed, the others take its coefficients.
+void CEqualiserEngine::_BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState) {
+  CBandFilter(&channels)[CHANNELS] = m_aBands[a_nBand];
+  if (!channels[0].DesignSet(a_rDesign, a_bResetState)) return;
+  for (int ch = 1; ch < CHANNELS; ++ch) channels[ch].DesignLike(channels[0], a_bResetState);
 }
 
 void CEqualiserEngine::InputGainSet(float a_fTarget) {
   if (m_fInputGain == a_fTarget && !m_bFirstBlock) return;
   m_parameterSmoother.Step(m_fInputGain, a_fTarget);
-  m_gainStage.m_fGain = ParamModel::InputGainFactor(m_fInputGain);
+  m_gainStage.GainSet(ParamModel::InputGainFactor(m_fInputGain));
 }
 
 void CEqualiserEngine::HighQualitySet(bool a_bHighQuality) {
   if (a_bHighQuality == m_bHighQuality && !m_bFirstBlock) return;
   m_bHighQuality = a_bHighQuality;
-  for (COversampler& os : m_aOversamplers) os.m_bHighQuality = a_bHighQuality;
+  for (COversampler& os : m_aOversamplers) os.HighQualitySet(a_bHighQuality);
 }
 
 void CEqualiserEngine::ScaleSet(bool a_bWide) {
   if (a_bWide == m_bWideRange) return;
   m_bWideRange = a_bWide;
-  for (auto& channels : m_aBands) {
-    const CBandFilter* pDesigned = nullptr;
-    for (CBandFilter& band : channels) {
-      if (band.m_bWideRange != a_bWide) {
-        band.m_bWideRange = a_bWide;
-        // Both channels share the design: the second takes the first's.
-        pDesigned ? band.RetuneLike(*pDesigned) : band.Retune(false);
-        pDesigned = &band;
-      }
-    }
+  for (int b = 0; b < BAND_COUNT; ++b) {
+    CBandFilter::SDesign design = m_aBands[b][0].Design();
+    design.bWideRange = a_bWide;
+    _BandPairDesign(b, design, false);
   }
 }
 
@@ -131,14 +117,9 @@ void CEqualiserEngine::BandGainSet(int a_nBand, float a_fTarget) {
   float& rfGain = m_afBandGain[a_nBand];
   if (rfGain == a_fTarget && !m_bFirstBlock) return;
   m_parameterSmoother.Step(rfGain, a_fTarget);
-  const CBandFilter* pDesigned = nullptr;
-  for (CBandFilter& band : m_aBands[a_nBand]) {
-    if (band.m_gain != static_cast<double>(rfGain)) {
-      band.m_gain = rfGain;
-      pDesigned ? band.RetuneLike(*pDesigned) : band.Retune(false);
-      pDesigned = &band;
-    }
-  }
+  CBandFilter::SDesign design = m_aBands[a_nBand][0].Design();
+  design.fGain = rfGain;
+  _BandPairDesign(a_nBand, design, false);
 }
 
 void CEqualiserEngine::LowCutSet(bool a_bIn) {
@@ -163,7 +144,7 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
   }
   if (m != 1.0f) {
     const Chain::eKernelPath ePath = Chain::PathActive();
-    const CFusedChain::SFilters filters{m_aBands, m_aLowCuts, m_aOversamplers, m_gainStage.m_fGain,
+    const CFusedChain::SFilters filters{m_aBands, m_aLowCuts, m_aOversamplers, m_gainStage.Gain(),
                                         m_nLowCutBypassed == 0};
     const bool bFused = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS &&
                         m_fusedChain.Process(filters, a_ppBuffers, a_nFrames, ePath);
@@ -204,7 +185,7 @@ void CEqualiserEngine::_NonFiniteStatesClear() {
 void CEqualiserEngine::ProcessChannel(int a_nChannel, float* a_pfBuffer, int a_nFrames) {
   COversampler& os = m_aOversamplers[a_nChannel];
   float* const p = os.Upsample(a_pfBuffer, a_nFrames);
-  const int n = os.m_nFactor * a_nFrames;
+  const int n = os.Factor() * a_nFrames;
   for (auto& channels : m_aBands) channels[a_nChannel].Process(p, n);
   if (m_nLowCutBypassed == 0) m_aLowCuts[a_nChannel].Process(p, n);
   os.Downsample(a_pfBuffer, a_nFrames);

@@ -43,16 +43,12 @@ class CEqualiserEngine {
   CPeakMeter& Meter(int a_nChannel) { return m_aMeters[a_nChannel]; }
   float MeterPeak(int a_nChannel) const { return m_aMeters[a_nChannel].Peak(); }
 
-  // Read access for inspection.
+  // Read access for tests.
   float SampleRate() const { return m_fSampleRate; }
   int BlockLength() const { return m_nBlockLength; }
   float BypassMix() const { return m_fBypassMix; }
   float InputGain() const { return m_fInputGain; }
   float BandGain(int a_nBand) const { return m_afBandGain[a_nBand]; }
-  bool WideRange() const { return m_bWideRange; }
-  bool LowCutIn() const { return m_nLowCutBypassed == 0; }
-  const CSmoother& BypassSmoother() const { return m_bypassSmoother; }
-  const CSmoother& ParameterSmoother() const { return m_parameterSmoother; }
   const CBandFilter& Band(int a_nBand, int a_nChannel) const { return m_aBands[a_nBand][a_nChannel]; }
   const CLowCutFilter& LowCut(int a_nChannel) const { return m_aLowCuts[a_nChannel]; }
   const COversampler& Oversampler(int a_nChannel) const { return m_aOversamplers[a_nChannel]; }
@@ -60,6 +56,7 @@ class CEqualiserEngine {
 
  private:
   void _SectionsRateUpdate();
+  void _BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState);
   void _LowCutDesign();
   void _NonFiniteStatesClear();
 

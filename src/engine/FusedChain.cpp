@@ -98,8 +98,8 @@ bool CFusedChain::_Build(const SFilters& a_rFilters) {
   m_nAlternating = 0;
   COversampler& os0 = a_rFilters.pOversamplers[0];
   COversampler& os1 = a_rFilters.pOversamplers[1];
-  if (os0.m_nFactor != os1.m_nFactor || os0.m_bHighQuality != os1.m_bHighQuality) return false;
-  const bool bOversampled = os0.m_nFactor != 1;
+  if (os0.Factor() != os1.Factor() || os0.HighQuality() != os1.HighQuality()) return false;
+  const bool bOversampled = os0.Factor() != 1;
   // The zero-stuffed input is exact in single precision, so the up filter
   // needs no rounding in front.
   if (bOversampled && !_CascadeAdd(os0.UpFilterInUse(), os1.UpFilterInUse(), false)) return false;
@@ -181,12 +181,12 @@ bool CFusedChain::Process(const SFilters& a_rFilters, float* const* a_ppBuffers,
   if (!pfnRun || !_Build(a_rFilters)) return false;
   const float fGain = a_rFilters.fGain;
   if (m_nSections == 0) {
-    const CGainStage gainStage{fGain};
+    const CGainStage gainStage(fGain);
     for (int ch = 0; ch < 2; ++ch) gainStage.Process(a_ppBuffers[ch], a_nFrames);
     return true;
   }
   const int nGroupMax = Chain::GroupSectionsMax(a_ePath);
-  const int nFactor = a_rFilters.pOversamplers[0].m_nFactor;
+  const int nFactor = a_rFilters.pOversamplers[0].Factor();
   const int nSamples = nFactor * a_nFrames;
 
   for (int nStart = 0; nStart < nSamples; nStart += CHUNK) {

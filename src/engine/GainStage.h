@@ -3,8 +3,13 @@
 namespace Mavix {
 
 // The input gain: a linear factor applied to every sample.
-struct CGainStage {
-  float m_fGain = 1.0f;
+class CGainStage {
+ public:
+  CGainStage() = default;
+  explicit CGainStage(float a_fGain) : m_fGain(a_fGain) {}
+
+  void GainSet(float a_fGain) { m_fGain = a_fGain; }
+  float Gain() const { return m_fGain; }
 
   // A unity gain leaves the samples as they are, bit for bit: multiplying
   // would still quieten a signalling NaN.
@@ -12,6 +17,9 @@ struct CGainStage {
     if (m_fGain == 1.0f) return;
     for (int i = 0; i < a_nFrames; ++i) a_pfSamples[i] *= m_fGain;
   }
+
+ private:
+  float m_fGain = 1.0f;
 };
 
 }  // namespace Mavix

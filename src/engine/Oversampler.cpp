@@ -7,7 +7,19 @@
 
 namespace Mavix {
 
-COversampler::COversampler() { FiltersDesign(); }
+COversampler::COversampler() { _FiltersDesign(); }
+
+void COversampler::DesignRateSet(float a_fHostRate) {
+  if (a_fHostRate == m_fDesignRate) return;
+  m_fDesignRate = a_fHostRate;
+  _FiltersDesign();
+}
+
+void COversampler::FactorSet(int a_nFactor) {
+  if (a_nFactor == m_nFactor) return;
+  m_nFactor = a_nFactor;
+  _FiltersDesign();
+}
 
 const Dsp::Cascade& COversampler::UpFilter(bool a_bHighQuality) const {
   return a_bHighQuality ? static_cast<const Dsp::Cascade&>(m_up32) : m_up4;
@@ -36,7 +48,7 @@ void COversampler::NonFiniteStatesClear() {
   }
 }
 
-void COversampler::FiltersDesign() {
+void COversampler::_FiltersDesign() {
   const double fSampleRate = OversampledRate(m_fDesignRate, m_nFactor);
   m_up4.setup(4, fSampleRate, m_fDesignRate * 0.9 * 0.5);
   m_down4.setup(4, fSampleRate, m_fDesignRate * 0.9 * 0.5);

@@ -25,10 +25,17 @@ class COversampler {
 
   COversampler();
 
+  // A new host rate or factor designs the four filters anew, clearing their
+  // states; High Quality picks the pair in use.
+  void DesignRateSet(float a_fHostRate);
+  void FactorSet(int a_nFactor);
+  void HighQualitySet(bool a_bHighQuality) { m_bHighQuality = a_bHighQuality; }
+  float DesignRate() const { return m_fDesignRate; }
+  int Factor() const { return m_nFactor; }
+  bool HighQuality() const { return m_bHighQuality; }
+
   float* Upsample(const float* a_pfIn, int a_nFrames);
   void Downsample(float* a_pfOut, int a_nFrames);
-  // Designs the four filters for the factor and design rate, clearing their states.
-  void FiltersDesign();
   // Grows the buffer for blocks of the given length at any factor; never shrinks.
   void BufferReserve(int a_nFrames);
 
@@ -41,11 +48,12 @@ class COversampler {
   // Clears every section state of the filters in use that has become infinite or NaN.
   void NonFiniteStatesClear();
 
+ private:
+  void _FiltersDesign();
+
   float m_fDesignRate = 44100.0f;
   int m_nFactor = 1;
   bool m_bHighQuality = true;
-
- private:
   std::unique_ptr<float[]> m_pfBuffer;
   int m_nCapacity = 0;
   Dsp::Butterworth::LowPass<4> m_up4;

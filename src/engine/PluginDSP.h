@@ -12,7 +12,6 @@ namespace Mavix {
 // by parameter tag.
 class CPluginDSP {
  public:
-  static constexpr int PARAM_TAG_FIRST = 2, PARAM_TAG_LAST = 39, PARAM_TAG_INDICATOR = -3, PARAM_COUNT = 38;
   // Largest buffer the host can make us reserve; longer blocks are processed
   // in pieces.
   static constexpr int MAX_RESERVED_FRAMES = 65536;

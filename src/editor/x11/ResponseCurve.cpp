@@ -9,33 +9,28 @@ void CResponseCurve::Design(const CParameterStore& a_rValues, const SProcessingR
   m_fHostRate = a_rRate.fHostRate;
   m_fOversampledRate = OversampledRate(a_rRate.fHostRate, a_rRate.nFactor);
   m_fGain = ParamModel::InputGainFactor(ParamModel::EffectiveGain(a_rValues.InputGain()));
-  const bool bWide = a_rValues.Scale();
   for (int b = 0; b < BAND_COUNT; ++b) {
     CBandFilter band(b);
-    band.m_rate = m_fOversampledRate;
-    band.m_gain = ParamModel::EffectiveGain(a_rValues.BandGain(b));
-    band.m_bWideRange = bWide;
-    band.Retune(true);
+    band.DesignSet({m_fOversampledRate, ParamModel::EffectiveGain(a_rValues.BandGain(b)), a_rValues.Scale()}, true);
     m_aBands[b] = band.Coefficients();
     m_abActive[b] = !band.PassesUnchanged();
   }
   m_bLowCut = a_rValues.LowCut();
   if (m_bLowCut) m_lowCut.Design(m_fOversampledRate);
-  m_oversampler.m_fDesignRate = a_rRate.fHostRate;
-  m_oversampler.m_nFactor = a_rRate.nFactor;
-  m_oversampler.m_bHighQuality = a_rValues.HighQuality();
-  if (m_nFactor != 1) m_oversampler.FiltersDesign();
+  m_oversampler.DesignRateSet(a_rRate.fHostRate);
+  m_oversampler.FactorSet(a_rRate.nFactor);
+  m_oversampler.HighQualitySet(a_rValues.HighQuality());
 }
 
 std::complex<double> CResponseCurve::_OversampledResponseAt(double a_fHz) const {
   const double f = a_fHz / m_fOversampledRate;
   std::complex<double> h = 1.0;
-  if (m_nFactor != 1) h *= m_oversampler.UpFilter(m_oversampler.m_bHighQuality).response(f);
+  if (m_nFactor != 1) h *= m_oversampler.UpFilter(m_oversampler.HighQuality()).response(f);
   for (int b = 0; b < BAND_COUNT; ++b) {
     if (m_abActive[b]) h *= m_aBands[b].response(f);
   }
   if (m_bLowCut) h *= m_lowCut.Coefficients().response(f);
-  if (m_nFactor != 1) h *= m_oversampler.DownFilter(m_oversampler.m_bHighQuality).response(f);
+  if (m_nFactor != 1) h *= m_oversampler.DownFilter(m_oversampler.HighQuality()).response(f);
   return h;
 }
 
