@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "editor/VSTGUI.h"
-#include "shell/ProductConstants.h"
+#include "product/ProductConstants.h"
 #include "shell/TagTable.h"
 
 namespace Mavix {

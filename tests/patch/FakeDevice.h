@@ -8,7 +8,7 @@
 
 #include "editor/VSTGUI.h"
 #include "engine/ParameterStore.h"
-#include "shell/ProductConstants.h"
+#include "product/ProductConstants.h"
 #include "shell/VSTDSP.h"
 
 namespace MavixTest {
