@@ -18,7 +18,7 @@
 #include "shell/VSTDSP.h"
 
 using MavixTest::CPluginHost;
-using MavixTest::HostCall;
+using MavixTest::SHostCall;
 
 namespace {
 
@@ -43,7 +43,7 @@ class EditorModule : public ::testing::Test {
   // The host calls other than the version query, as (opcode, index, value, option).
   std::vector<std::string> Heard() {
     std::vector<std::string> v;
-    for (const HostCall& call : host.Calls())
+    for (const SHostCall& call : host.Calls())
       v.push_back(std::to_string(call.opcode) + " " + std::to_string(call.index) + " " +
                   std::to_string(call.value) + " " + std::to_string(call.opt));
     return v;

@@ -25,7 +25,7 @@
 #include "shell/TagTable.h"
 
 using MavixTest::CPluginHost;
-using MavixTest::HostCall;
+using MavixTest::SHostCall;
 namespace Layout = Mavix::EditorLayout;
 
 namespace {
@@ -102,7 +102,7 @@ class EditorWindow : public ::testing::Test {
   }
   std::vector<SEdit> Edits() {
     std::vector<SEdit> v;
-    for (const HostCall& call : pHost->Calls())
+    for (const SHostCall& call : pHost->Calls())
       if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterAutomate ||
           call.opcode == audioMasterEndEdit)
         v.push_back({call.opcode, call.index, call.opt});

@@ -33,7 +33,7 @@ TEST(Module, ExportsTheEntryPointAlone) {
 
 TEST(Entry, RefusesAHostThatDoesNotAnswerTheVersionQuery) {
   CPluginHost host;
-  host.versionAnswer = 0;
+  host.nVersionAnswer = 0;
   EXPECT_EQ(host.Create(), nullptr);
   const auto calls = host.Calls();
   ASSERT_EQ(calls.size(), 1u);
@@ -71,8 +71,9 @@ TEST(Record, ShowsTheEqualiserAfterConstruction) {
   EXPECT_EQ(e->version, 1000);
   EXPECT_EQ(e->initialDelay, 0);
   EXPECT_EQ(e->ioRatio, 1.0f);
-  EXPECT_EQ(e->resvd1, 0);
-  EXPECT_EQ(e->resvd2, 0);
+  // The host's own fields, as the entry point hands the record over.
+  EXPECT_EQ(host.RecordAsCreated().resvd1, 0);
+  EXPECT_EQ(host.RecordAsCreated().resvd2, 0);
   EXPECT_NE(e->object, nullptr);
   EXPECT_NE(e->dispatcher, nullptr);
   EXPECT_NE(e->process, nullptr);
