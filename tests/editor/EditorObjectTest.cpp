@@ -12,6 +12,7 @@
 #include "editor/Plugin.h"
 #include "editor/VSTGUI.h"
 #include "shell/DeviceDSP.h"
+#include "HostIndices.h"
 
 using MavixTest::CRecordingViewController;
 
@@ -190,7 +191,7 @@ TEST_F(EditorObject, ProgramNameLivesInTheEditorObjectAcrossOpenAndClose) {
 TEST_F(EditorObject, InstanceWithoutAControllerStillServesTheEditorOpcodes) {
   Mavix::SetViewControllerFactory([] { return std::shared_ptr<Mavix::CPluginViewController>(); });
   device = new Mavix::CDeviceDSP(nullptr);
-  EXPECT_EQ(device->getAeffect()->flags, 49);
+  EXPECT_EQ(device->getAeffect()->flags, MavixTest::EQUALISER_FLAGS);
   const ERect rect = Rect();
   EXPECT_EQ(rect.right, 0);
   EXPECT_EQ(rect.bottom, 0);

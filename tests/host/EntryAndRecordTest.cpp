@@ -8,6 +8,9 @@
 #include <string>
 
 #include "PluginHost.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 using MavixTest::CPluginHost;
 
@@ -66,7 +69,7 @@ TEST(Record, ShowsTheEqualiserAfterConstruction) {
   EXPECT_EQ(e->numParams, 38);
   EXPECT_EQ(e->numInputs, 2);
   EXPECT_EQ(e->numOutputs, 2);
-  EXPECT_EQ(e->flags, 49);
+  EXPECT_EQ(e->flags, MavixTest::EQUALISER_FLAGS);
   EXPECT_EQ(e->uniqueID, 0x4D673778);
   EXPECT_EQ(e->version, 1000);
   EXPECT_EQ(e->initialDelay, 0);
@@ -91,9 +94,9 @@ TEST(Record, EveryCallCreatesAnIndependentInstance) {
   ASSERT_NE(b, nullptr);
   EXPECT_NE(a, b);
   EXPECT_NE(a->object, b->object);
-  a->setParameter(a, 3, 0.9f);
-  EXPECT_FLOAT_EQ(a->getParameter(a, 3), 0.9f);
-  EXPECT_FLOAT_EQ(b->getParameter(b, 3), 0.5f);
+  a->setParameter(a, HostIndex::Band(3), 0.9f);
+  EXPECT_FLOAT_EQ(a->getParameter(a, HostIndex::Band(3)), 0.9f);
+  EXPECT_FLOAT_EQ(b->getParameter(b, HostIndex::Band(3)), 0.5f);
 }
 
 TEST(Record, CloseAnswersOne) {
