@@ -55,30 +55,30 @@ const SGainStep& GainStep(bool a_bWideRange, int a_nRow, int a_nStep) {
 }
 
 CBandFilter::CBandFilter(int a_nBand)
-    : m_fPosition(static_cast<double>(static_cast<float>(a_nBand) / 31.0f)) {
+    : _fPosition(static_cast<double>(static_cast<float>(a_nBand) / 31.0f)) {
   _Retune();
 }
 
 bool CBandFilter::DesignSet(const SDesign& a_rDesign, bool a_bResetState) {
-  if (a_rDesign == m_design) return false;
-  m_design = a_rDesign;
+  if (a_rDesign == _design) return false;
+  _design = a_rDesign;
   _Retune();
-  if (a_bResetState) m_state.reset();
+  if (a_bResetState) _state.reset();
   return true;
 }
 
 void CBandFilter::DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState) {
-  MAVIX_ASSERT(a_rDesigned.m_fPosition == m_fPosition);
-  m_design = a_rDesigned.m_design;
-  m_coefficients = a_rDesigned.m_coefficients;
-  if (a_bResetState) m_state.reset();
+  MAVIX_ASSERT(a_rDesigned._fPosition == _fPosition);
+  _design = a_rDesigned._design;
+  _coefficients = a_rDesigned._coefficients;
+  if (a_bResetState) _state.reset();
 }
 
 void CBandFilter::_Retune() {
-  const double fGain = m_design.fGain;
-  const bool bWide = m_design.bWideRange;
+  const double fGain = _design.fGain;
+  const bool bWide = _design.bWideRange;
   MAVIX_ASSERT_TEXT(fGain >= 0.0 && fGain <= 1.0, "band gain outside the step tables");
-  const double x = m_fPosition * 31.0;
+  const double x = _fPosition * 31.0;
   const int c = static_cast<int>(x);
   const int d = c < BAND_COUNT - 1 ? c + 1 : c;
   const double t = x - c;
@@ -106,10 +106,10 @@ void CBandFilter::_Retune() {
   // A centre at or above the Nyquist frequency of the rate the band runs at
   // (a host rate below 40 kHz without oversampling) has no valid design: the
   // section would be unstable. Such a band passes the signal unchanged.
-  if (f < 0.5 * m_design.fRate)
-    _PeakingDesign(f, m_design.fRate, q, gainDb);
+  if (f < 0.5 * _design.fRate)
+    _PeakingDesign(f, _design.fRate, q, gainDb);
   else
-    m_coefficients.setIdentity();
+    _coefficients.setIdentity();
 }
 
 void CBandFilter::_PeakingDesign(double a_f0, double a_fs, double a_q, double a_gainDb) {
@@ -120,17 +120,17 @@ void CBandFilter::_PeakingDesign(double a_f0, double a_fs, double a_q, double a_
   const double A = std::pow(10.0, a_gainDb / 40.0);
   const double b0 = 1.0 + alpha * A, b1 = -2.0 * cosW, b2 = 1.0 - alpha * A;
   const double a0 = 1.0 + alpha / A, a1 = -2.0 * cosW, a2 = 1.0 - alpha / A;
-  m_coefficients.setCoefficients(b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0);
+  _coefficients.setCoefficients(b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0);
 }
 
 void CBandFilter::NonFiniteStateClear() {
-  if (!std::isfinite(m_state.s1) || !std::isfinite(m_state.s2)) m_state.reset();
+  if (!std::isfinite(_state.s1) || !std::isfinite(_state.s2)) _state.reset();
 }
 
 void CBandFilter::Process(float* a_pfSamples, int a_nFrames) {
   if (PassesUnchanged()) return;
-  const Dsp::Biquad& c = m_coefficients;
-  Dsp::BiquadState& s = m_state;
+  const Dsp::Biquad& c = _coefficients;
+  Dsp::BiquadState& s = _state;
   for (int i = 0; i < a_nFrames; ++i) {
     const double w = _FlushDenormal(a_pfSamples[i] - c.a1 * s.s1 - c.a2 * s.s2);
     const double y = _FlushDenormal(c.b0 * w + c.b1 * s.s1 + c.b2 * s.s2);

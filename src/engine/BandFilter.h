@@ -45,17 +45,17 @@ class CBandFilter {
   // Takes the inputs and the coefficients of the same band's section of
   // another channel, which are what designing here would give.
   void DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState);
-  const SDesign& Design() const { return m_design; }
+  const SDesign& Design() const { return _design; }
 
   // Runs a block in place; a band that passes unchanged leaves the samples
   // and its state untouched.
   void Process(float* a_pfSamples, int a_nFrames);
 
-  bool PassesUnchanged() const { return ParamModel::PassesUnchanged(m_design.fGain); }
-  const Dsp::Biquad& Coefficients() const { return m_coefficients; }
-  const Dsp::BiquadState& State() const { return m_state; }
+  bool PassesUnchanged() const { return ParamModel::PassesUnchanged(_design.fGain); }
+  const Dsp::Biquad& Coefficients() const { return _coefficients; }
+  const Dsp::BiquadState& State() const { return _state; }
   // For the engine's vector path, which runs the section itself.
-  Dsp::BiquadState& StateForProcessing() { return m_state; }
+  Dsp::BiquadState& StateForProcessing() { return _state; }
   // Clears a state that has become infinite or NaN.
   void NonFiniteStateClear();
 
@@ -65,10 +65,10 @@ class CBandFilter {
   void _PeakingDesign(double a_f0, double a_fs, double a_q, double a_gainDb);
 
   // The place on the grid, 0..1 over the 32 bands.
-  double m_fPosition = 0.0;
-  SDesign m_design;
-  Dsp::Biquad m_coefficients;
-  Dsp::BiquadState m_state;
+  double _fPosition = 0.0;
+  SDesign _design;
+  Dsp::Biquad _coefficients;
+  Dsp::BiquadState _state;
 };
 
 }  // namespace Mavix

@@ -63,22 +63,22 @@ void _OutputRead(const double* a_pfPairs, int a_nFactor, int a_nFrames, float* a
 }  // namespace
 
 CFusedChain::CFusedChain()
-    : m_pfIn(new double[2 * CHUNK]()), m_pfA(new double[2 * CHUNK]()), m_pfB(new double[2 * CHUNK]()) {}
+    : _pfIn(new double[2 * CHUNK]()), _pfA(new double[2 * CHUNK]()), _pfB(new double[2 * CHUNK]()) {}
 
 void CFusedChain::_Add(const Chain::SSection& a_rSection, double* a_pfS1a, double* a_pfS2a, double* a_pfS1b,
                        double* a_pfS2b) {
-  m_aSections[m_nSections] = a_rSection;
-  m_aStates[m_nSections] = SStatePointers{{a_pfS1a, a_pfS1b}, {a_pfS2a, a_pfS2b}};
-  ++m_nSections;
+  _aSections[_nSections] = a_rSection;
+  _aStates[_nSections] = SStatePointers{{a_pfS1a, a_pfS1b}, {a_pfS2a, a_pfS2b}};
+  ++_nSections;
 }
 
 bool CFusedChain::_CascadeAdd(Dsp::Cascade& a_rFirst, Dsp::Cascade& a_rSecond, bool a_bRoundIn) {
   const int nStages = a_rFirst.getNumStages();
   if (nStages != a_rSecond.getNumStages() || nStages == 0) return false;
-  m_anAlternating[m_nAlternating] = m_nSections;
-  m_apAlternating[m_nAlternating][0] = &a_rFirst;
-  m_apAlternating[m_nAlternating][1] = &a_rSecond;
-  ++m_nAlternating;
+  _anAlternating[_nAlternating] = _nSections;
+  _apAlternating[_nAlternating][0] = &a_rFirst;
+  _apAlternating[_nAlternating][1] = &a_rSecond;
+  ++_nAlternating;
   for (int i = 0; i < nStages; ++i) {
     if (a_rFirst[i] != a_rSecond[i]) return false;
     Chain::SSection s;
@@ -94,8 +94,8 @@ bool CFusedChain::_CascadeAdd(Dsp::Cascade& a_rFirst, Dsp::Cascade& a_rSecond, b
 }
 
 bool CFusedChain::_Build(const SFilters& a_rFilters) {
-  m_nSections = 0;
-  m_nAlternating = 0;
+  _nSections = 0;
+  _nAlternating = 0;
   COversampler& os0 = a_rFilters.pOversamplers[0];
   COversampler& os1 = a_rFilters.pOversamplers[1];
   if (os0.Factor() != os1.Factor() || os0.HighQuality() != os1.HighQuality()) return false;
@@ -134,36 +134,36 @@ bool CFusedChain::_Build(const SFilters& a_rFilters) {
 }
 
 void CFusedChain::_StatesGather() {
-  for (int p = 0; p < m_nSections; ++p) {
+  for (int p = 0; p < _nSections; ++p) {
     for (int ch = 0; ch < 2; ++ch) {
-      m_afWork[4 * p + ch] = *m_aStates[p].apfS1[ch];
-      m_afWork[4 * p + 2 + ch] = *m_aStates[p].apfS2[ch];
+      _afWork[4 * p + ch] = *_aStates[p].apfS1[ch];
+      _afWork[4 * p + 2 + ch] = *_aStates[p].apfS2[ch];
     }
   }
 }
 
 void CFusedChain::_StatesCommit() {
-  for (int p = 0; p < m_nSections; ++p) {
+  for (int p = 0; p < _nSections; ++p) {
     for (int ch = 0; ch < 2; ++ch) {
-      *m_aStates[p].apfS1[ch] = m_afWork[4 * p + ch];
-      *m_aStates[p].apfS2[ch] = m_afWork[4 * p + 2 + ch];
+      *_aStates[p].apfS1[ch] = _afWork[4 * p + ch];
+      *_aStates[p].apfS2[ch] = _afWork[4 * p + 2 + ch];
     }
   }
 }
 
 const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMax, int a_nSamples, bool a_bExact) {
-  const double* pfSource = m_pfIn.get();
-  double* apfTarget[2] = {m_pfA.get(), m_pfB.get()};
+  const double* pfSource = _pfIn.get();
+  double* apfTarget[2] = {_pfA.get(), _pfB.get()};
   int nTarget = 0;
   // Groups of even size: a small group is bound by the latency of one step
   // rather than by the work in it.
-  const int nGroups = (m_nSections + a_nGroupMax - 1) / a_nGroupMax;
-  const int nGroupSize = (m_nSections + nGroups - 1) / nGroups;
-  for (int nFirst = 0; nFirst < m_nSections; nFirst += nGroupSize) {
+  const int nGroups = (_nSections + a_nGroupMax - 1) / a_nGroupMax;
+  const int nGroupSize = (_nSections + nGroups - 1) / nGroups;
+  for (int nFirst = 0; nFirst < _nSections; nFirst += nGroupSize) {
     Chain::SGroupJob job;
-    job.pSections = m_aSections + nFirst;
-    job.nSections = std::min(nGroupSize, m_nSections - nFirst);
-    job.pfState = m_afWork + 4 * nFirst;
+    job.pSections = _aSections + nFirst;
+    job.nSections = std::min(nGroupSize, _nSections - nFirst);
+    job.pfState = _afWork + 4 * nFirst;
     job.pfIn = pfSource;
     job.pfOut = apfTarget[nTarget];
     job.nSamples = a_nSamples;
@@ -180,7 +180,7 @@ bool CFusedChain::Process(const SFilters& a_rFilters, float* const* a_ppBuffers,
   const Chain::FnGroupRun pfnRun = Chain::GroupRunner(a_ePath);
   if (!pfnRun || !_Build(a_rFilters)) return false;
   const float fGain = a_rFilters.fGain;
-  if (m_nSections == 0) {
+  if (_nSections == 0) {
     const CGainStage gainStage(fGain);
     for (int ch = 0; ch < 2; ++ch) gainStage.Process(a_ppBuffers[ch], a_nFrames);
     return true;
@@ -194,13 +194,13 @@ bool CFusedChain::Process(const SFilters& a_rFilters, float* const* a_ppBuffers,
     const int nFrameFirst = nStart / nFactor;
     const int nFrameEnd = nFrameFirst + nCount / nFactor;
     // Gain stage and zero-stuffing, exactly as stored in single precision.
-    double* const pfIn = m_pfIn.get();
+    double* const pfIn = _pfIn.get();
     if (nFactor != 1) std::fill(pfIn, pfIn + 2 * nCount, 0.0);
     _InputWrite(a_ppBuffers[0] + nFrameFirst, a_ppBuffers[1] + nFrameFirst, nFrameEnd - nFrameFirst, fGain,
                 nFactor, pfIn);
-    for (int a = 0; a < m_nAlternating; ++a) {
+    for (int a = 0; a < _nAlternating; ++a) {
       for (int ch = 0; ch < 2; ++ch)
-        m_aSections[m_anAlternating[a]].afAlternating[ch] = -m_apAlternating[a][ch]->alternatingTerm();
+        _aSections[_anAlternating[a]].afAlternating[ch] = -_apAlternating[a][ch]->alternatingTerm();
     }
 
     auto outputWrite = [&](const double* a_pfResult) {
@@ -218,8 +218,8 @@ bool CFusedChain::Process(const SFilters& a_rFilters, float* const* a_ppBuffers,
     }
     _StatesCommit();
     if (nCount % 2 != 0) {
-      for (int a = 0; a < m_nAlternating; ++a) {
-        for (Dsp::Cascade* pCascade : m_apAlternating[a]) pCascade->setAlternatingTerm(-pCascade->alternatingTerm());
+      for (int a = 0; a < _nAlternating; ++a) {
+        for (Dsp::Cascade* pCascade : _apAlternating[a]) pCascade->setAlternatingTerm(-pCascade->alternatingTerm());
       }
     }
   }

@@ -15,14 +15,14 @@ class CLowCutFilter {
   void StatesFlush();
   void NonFiniteStateClear();
 
-  const Dsp::Biquad& Coefficients() const { return m_coefficients; }
-  const Dsp::BiquadState& State() const { return m_state; }
+  const Dsp::Biquad& Coefficients() const { return _coefficients; }
+  const Dsp::BiquadState& State() const { return _state; }
   // For the engine's vector path, which runs the section itself.
-  Dsp::BiquadState& StateForProcessing() { return m_state; }
+  Dsp::BiquadState& StateForProcessing() { return _state; }
 
  private:
-  Dsp::Biquad m_coefficients;
-  Dsp::BiquadState m_state;
+  Dsp::Biquad _coefficients;
+  Dsp::BiquadState _state;
 };
 
 }  // namespace Mavix

@@ -29,17 +29,17 @@ class COversampler {
   // states; High Quality picks the pair in use.
   void DesignRateSet(float a_fHostRate);
   void FactorSet(int a_nFactor);
-  void HighQualitySet(bool a_bHighQuality) { m_bHighQuality = a_bHighQuality; }
-  float DesignRate() const { return m_fDesignRate; }
-  int Factor() const { return m_nFactor; }
-  bool HighQuality() const { return m_bHighQuality; }
+  void HighQualitySet(bool a_bHighQuality) { _bHighQuality = a_bHighQuality; }
+  float DesignRate() const { return _fDesignRate; }
+  int Factor() const { return _nFactor; }
+  bool HighQuality() const { return _bHighQuality; }
 
   float* Upsample(const float* a_pfIn, int a_nFrames);
   void Downsample(float* a_pfOut, int a_nFrames);
   // Grows the buffer for blocks of the given length at any factor; never shrinks.
   void BufferReserve(int a_nFrames);
 
-  int Capacity() const { return m_nCapacity; }
+  int Capacity() const { return _nCapacity; }
   const Dsp::Cascade& UpFilter(bool a_bHighQuality) const;
   const Dsp::Cascade& DownFilter(bool a_bHighQuality) const;
   // The pair that High Quality selects, for the engine's vector path.
@@ -51,15 +51,15 @@ class COversampler {
  private:
   void _FiltersDesign();
 
-  float m_fDesignRate = 44100.0f;
-  int m_nFactor = 1;
-  bool m_bHighQuality = true;
-  std::unique_ptr<float[]> m_pfBuffer;
-  int m_nCapacity = 0;
-  Dsp::Butterworth::LowPass<4> m_up4;
-  Dsp::Butterworth::LowPass<4> m_down4;
-  Dsp::Butterworth::LowPass<32> m_up32;
-  Dsp::Butterworth::LowPass<32> m_down32;
+  float _fDesignRate = 44100.0f;
+  int _nFactor = 1;
+  bool _bHighQuality = true;
+  std::unique_ptr<float[]> _pfBuffer;
+  int _nCapacity = 0;
+  Dsp::Butterworth::LowPass<4> _up4;
+  Dsp::Butterworth::LowPass<4> _down4;
+  Dsp::Butterworth::LowPass<32> _up32;
+  Dsp::Butterworth::LowPass<32> _down32;
 };
 
 }  // namespace Mavix

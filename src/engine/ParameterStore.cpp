@@ -26,24 +26,24 @@ void _TextWrite(char* a_szText, const char* a_szFixed) { _CopyAtMost(a_szText, a
 }  // namespace
 
 CParameterStore::CParameterStore() {
-  for (auto& fGain : m_afBandGain) fGain.store(ParamModel::UNITY, std::memory_order_relaxed);
+  for (auto& fGain : _afBandGain) fGain.store(ParamModel::UNITY, std::memory_order_relaxed);
 }
 
 void CParameterStore::Store(int a_nTag, float a_fValue, bool a_bNormalised) {
   const auto relaxed = std::memory_order_relaxed;
   const bool bSwitch = a_fValue != 0.0f;  // NaN counts as not equal
   if (IsBandTag(a_nTag)) {
-    m_afBandGain[BandOfTag(a_nTag)].store(a_fValue, relaxed);
+    _afBandGain[BandOfTag(a_nTag)].store(a_fValue, relaxed);
     return;
   }
   switch (a_nTag) {
-    case TAG_INPUT_GAIN: m_fInputGain.store(a_fValue, relaxed); break;
-    case TAG_SCALE: m_bScale.store(bSwitch, relaxed); break;
-    case TAG_LOW_CUT: m_bLowCut.store(bSwitch, relaxed); break;
-    case TAG_HIGH_QUALITY: m_bHighQuality.store(bSwitch, relaxed); break;
-    case TAG_BYPASS: m_bBypass.store(bSwitch, relaxed); break;
+    case TAG_INPUT_GAIN: _fInputGain.store(a_fValue, relaxed); break;
+    case TAG_SCALE: _bScale.store(bSwitch, relaxed); break;
+    case TAG_LOW_CUT: _bLowCut.store(bSwitch, relaxed); break;
+    case TAG_HIGH_QUALITY: _bHighQuality.store(bSwitch, relaxed); break;
+    case TAG_BYPASS: _bBypass.store(bSwitch, relaxed); break;
     case TAG_OVERSAMPLING:
-      m_nOversampling.store(ParamModel::OversamplingIndex(a_fValue, a_bNormalised), relaxed);
+      _nOversampling.store(ParamModel::OversamplingIndex(a_fValue, a_bNormalised), relaxed);
       break;
     default: break;
   }
@@ -54,15 +54,15 @@ float CParameterStore::Load(int a_nTag, bool a_bNormalised) const {
   if (IsBandTag(a_nTag)) return BandGain(BandOfTag(a_nTag));
   switch (a_nTag) {
     case TAG_INPUT_GAIN: return InputGain();
-    case TAG_SCALE: return flag(m_bScale);
-    case TAG_LOW_CUT: return flag(m_bLowCut);
-    case TAG_HIGH_QUALITY: return flag(m_bHighQuality);
-    case TAG_BYPASS: return flag(m_bBypass);
+    case TAG_SCALE: return flag(_bScale);
+    case TAG_LOW_CUT: return flag(_bLowCut);
+    case TAG_HIGH_QUALITY: return flag(_bHighQuality);
+    case TAG_BYPASS: return flag(_bBypass);
     case TAG_OVERSAMPLING: {
       const float fIndex = static_cast<float>(OversamplingIndex());
       return a_bNormalised ? ParamModel::OversamplingNormalised(fIndex) : fIndex;
     }
-    case TAG_INDICATOR: return m_fIndicator.load(std::memory_order_relaxed);
+    case TAG_INDICATOR: return _fIndicator.load(std::memory_order_relaxed);
     default: return 0.0f;
   }
 }

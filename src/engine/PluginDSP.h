@@ -39,18 +39,18 @@ class CPluginDSP {
 
   // The rate the processing path runs at, for views that draw its response:
   // the host's sample rate and the factor the next block runs at. Any thread.
-  float ProcessingHostRate() const { return m_fHostRate.load(std::memory_order_relaxed); }
+  float ProcessingHostRate() const { return _fHostRate.load(std::memory_order_relaxed); }
   int ProcessingFactor() const;
 
-  const CEqualiserEngine& Engine() const { return m_engine; }
+  const CEqualiserEngine& Engine() const { return _engine; }
 
  private:
   void _ParametersTransfer(int a_nFrames);
 
-  CParameterStore m_store;
-  CEqualiserEngine m_engine;
-  std::atomic<float> m_fHostRate{CEqualiserEngine::DEFAULT_SAMPLE_RATE};
-  std::atomic<int> m_nFactorInUse{1};
+  CParameterStore _store;
+  CEqualiserEngine _engine;
+  std::atomic<float> _fHostRate{CEqualiserEngine::DEFAULT_SAMPLE_RATE};
+  std::atomic<int> _nFactorInUse{1};
 };
 
 }  // namespace Mavix

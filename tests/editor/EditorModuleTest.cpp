@@ -47,8 +47,8 @@ class EditorModule : public ::testing::Test {
   std::vector<std::string> Heard() {
     std::vector<std::string> v;
     for (const SHostCall& call : host.Calls())
-      v.push_back(std::to_string(call.opcode) + " " + std::to_string(call.index) + " " +
-                  std::to_string(call.value) + " " + std::to_string(call.opt));
+      v.push_back(std::to_string(call.nOpcode) + " " + std::to_string(call.nIndex) + " " +
+                  std::to_string(call.nValue) + " " + std::to_string(call.fOpt));
     return v;
   }
 

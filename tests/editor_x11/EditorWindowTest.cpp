@@ -103,9 +103,9 @@ class EditorWindow : public ::testing::Test {
   std::vector<SEdit> Edits() {
     std::vector<SEdit> v;
     for (const SHostCall& call : pHost->Calls())
-      if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterAutomate ||
-          call.opcode == audioMasterEndEdit)
-        v.push_back({call.opcode, call.index, call.opt});
+      if (call.nOpcode == audioMasterBeginEdit || call.nOpcode == audioMasterAutomate ||
+          call.nOpcode == audioMasterEndEdit)
+        v.push_back({call.nOpcode, call.nIndex, call.fOpt});
     return v;
   }
   bool GestureEnded() {

@@ -40,9 +40,9 @@ TEST(Entry, RefusesAHostThatDoesNotAnswerTheVersionQuery) {
   EXPECT_EQ(host.Create(), nullptr);
   const auto calls = host.Calls();
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].opcode, audioMasterVersion);
-  EXPECT_EQ(calls[0].effect, nullptr);
-  EXPECT_FALSE(calls[0].hasPtr);
+  EXPECT_EQ(calls[0].nOpcode, audioMasterVersion);
+  EXPECT_EQ(calls[0].pEffect, nullptr);
+  EXPECT_FALSE(calls[0].bHasPtr);
 }
 
 TEST(Entry, RefusesANullCallback) {

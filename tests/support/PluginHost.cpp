@@ -61,7 +61,7 @@ std::vector<SHostCall> CPluginHost::Calls() const {
 std::vector<SHostCall> CPluginHost::CallsWith(VstInt32 a_nOpcode) const {
   std::vector<SHostCall> result;
   for (const SHostCall& call : Calls())
-    if (call.opcode == a_nOpcode) result.push_back(call);
+    if (call.nOpcode == a_nOpcode) result.push_back(call);
   return result;
 }
 
@@ -80,7 +80,7 @@ VstIntPtr CPluginHost::HostCall(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32
   }
   switch (a_nOpcode) {
     case audioMasterVersion: return nVersionAnswer;
-    case audioMasterSizeWindow: return sizeWindowAnswer;
+    case audioMasterSizeWindow: return nSizeWindowAnswer;
     default: return 0;
   }
 }

@@ -14,12 +14,12 @@
 namespace MavixTest {
 
 struct SHostCall {
-  AEffect* effect;
-  VstInt32 opcode;
-  VstInt32 index;
-  VstIntPtr value;
-  bool hasPtr;
-  float opt;
+  AEffect* pEffect;
+  VstInt32 nOpcode;
+  VstInt32 nIndex;
+  VstIntPtr nValue;
+  bool bHasPtr;
+  float fOpt;
 };
 
 class CPluginHost : public Mavix::Host::CHostContext {
@@ -49,7 +49,7 @@ class CPluginHost : public Mavix::Host::CHostContext {
 
   void* Symbol(const char* a_szName) const { return _pModule->Symbol(a_szName); }
   // What the host answers to the size-window request.
-  VstIntPtr sizeWindowAnswer = 1;
+  VstIntPtr nSizeWindowAnswer = 1;
 
   VstIntPtr HostCall(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex, VstIntPtr a_nValue, void* a_pPtr,
                      float a_fOpt) override;

@@ -24,21 +24,21 @@ class CResponseCurve {
   // The path's response at a frequency below half the host rate.
   std::complex<double> ResponseAt(double a_fHz) const;
   double GainDbAt(double a_fHz) const;
-  double HostRate() const { return m_fHostRate; }
+  double HostRate() const { return _fHostRate; }
 
  private:
   // The sections at the oversampled rate, in the order the audio meets them.
   std::complex<double> _OversampledResponseAt(double a_fHz) const;
 
-  Dsp::Biquad m_aBands[BAND_COUNT];
-  bool m_abActive[BAND_COUNT] = {};
-  CLowCutFilter m_lowCut;
-  bool m_bLowCut = false;
-  COversampler m_oversampler;
-  double m_fGain = 1.0;
-  double m_fHostRate = 44100.0;
-  double m_fOversampledRate = 44100.0;
-  int m_nFactor = 1;
+  Dsp::Biquad _aBands[BAND_COUNT];
+  bool _abActive[BAND_COUNT] = {};
+  CLowCutFilter _lowCut;
+  bool _bLowCut = false;
+  COversampler _oversampler;
+  double _fGain = 1.0;
+  double _fHostRate = 44100.0;
+  double _fOversampledRate = 44100.0;
+  int _nFactor = 1;
 };
 
 }  // namespace Mavix
