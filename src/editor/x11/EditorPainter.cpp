@@ -112,9 +112,14 @@ void _CurvePaint(cairo_t* a_pCairo, const CResponseCurve& a_rCurve, double a_fRa
   const double xFirst = BANDS_X;
   const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_rCurve.HostRate() * 0.499));
   const double yZero = DbToY(0.0, a_fRangeDb);
+  // A muted path (input gain 0) is -inf dB; past the plot's edges every value
+  // draws the same, and cairo wants finite coordinates.
+  const double fLimitDb = 4.0 * a_fRangeDb;
   cairo_new_path(a_pCairo);
-  for (double x = xFirst; x <= xLast; x += 1.0)
-    cairo_line_to(a_pCairo, x, DbToY(a_rCurve.GainDbAt(XToFrequency(x)), a_fRangeDb));
+  for (double x = xFirst; x <= xLast; x += 1.0) {
+    const double fDb = std::clamp(a_rCurve.GainDbAt(XToFrequency(x)), -fLimitDb, fLimitDb);
+    cairo_line_to(a_pCairo, x, DbToY(fDb, a_fRangeDb));
+  }
   cairo_path_t* pCurve = cairo_copy_path(a_pCairo);
   cairo_line_to(a_pCairo, xLast, yZero);
   cairo_line_to(a_pCairo, xFirst, yZero);
