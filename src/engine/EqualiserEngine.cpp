@@ -157,6 +157,8 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
     _NonFiniteStatesClear();
   }
   if (bFading) {
+    // The dry term is the single-precision product m * dry, widened; the sum
+    // is formed in double precision. The output is defined bit for bit so.
     const double fWet = 1.0 - static_cast<double>(m);
     for (int ch = 0; ch < nChannels; ++ch) {
       float* const pfOut = a_ppBuffers[ch];

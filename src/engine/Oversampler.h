@@ -7,10 +7,10 @@
 namespace Mavix {
 
 // The rate at which the sections between the up and the down filter run.
-// The factor is a power of two, so the product is exact whether it is formed
-// in single or in double precision: every design sees the rate the reference
-// processing forms (single precision for the bands and the anti-alias
-// filters, double for the low cut), bit for bit.
+// The bands and the anti-alias filters were designed at this product formed
+// in single precision, the low cut at the product formed in double. The
+// factor is a power of two, so both are exact and equal: one helper serves
+// every design and keeps each bit for bit as it was.
 inline double OversampledRate(float a_fHostRate, int a_nFactor) {
   return static_cast<double>(a_nFactor) * static_cast<double>(a_fHostRate);
 }
@@ -30,7 +30,6 @@ class COversampler {
   void DesignRateSet(float a_fHostRate);
   void FactorSet(int a_nFactor);
   void HighQualitySet(bool a_bHighQuality) { _bHighQuality = a_bHighQuality; }
-  float DesignRate() const { return _fDesignRate; }
   int Factor() const { return _nFactor; }
   bool HighQuality() const { return _bHighQuality; }
 
