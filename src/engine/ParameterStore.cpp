@@ -67,10 +67,6 @@ float CParameterStore::Load(int a_nTag, bool a_bNormalised) const {
   }
 }
 
-float CParameterStore::Normalised(int a_nTag, float a_fValue, bool a_bNormalised) {
-  return ParamModel::Normalised(a_nTag, a_fValue, a_bNormalised);
-}
-
 void CParameterStore::DisplayWrite(int a_nTag, char* a_szText) const {
   if (IsBandTag(a_nTag)) {
     const double v = BandGain(BandOfTag(a_nTag));

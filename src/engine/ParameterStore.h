@@ -17,7 +17,6 @@ class CParameterStore {
 
   void Store(int a_nTag, float a_fValue, bool a_bNormalised);
   float Load(int a_nTag, bool a_bNormalised) const;
-  static float Normalised(int a_nTag, float a_fValue, bool a_bNormalised);
   // At most 8 characters and a terminator; nothing for a tag outside 2..39.
   void DisplayWrite(int a_nTag, char* a_szText) const;
 

@@ -31,7 +31,7 @@ void CPluginDSP::ParamStore(int a_nTag, float a_fValue, bool a_bNormalised) {
 float CPluginDSP::ParamLoad(int a_nTag, bool a_bNormalised) const { return _store.Load(a_nTag, a_bNormalised); }
 
 float CPluginDSP::ParamNormalised(int a_nTag, float a_fValue, bool a_bNormalised) {
-  return CParameterStore::Normalised(a_nTag, a_fValue, a_bNormalised);
+  return ParamModel::Normalised(a_nTag, a_fValue, a_bNormalised);
 }
 
 void CPluginDSP::ParamNameWrite(int a_nTag, char* a_szText) {
