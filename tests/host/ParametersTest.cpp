@@ -55,9 +55,11 @@ TEST_F(Parameters, NamesUnitsAndDefaultsInHostOrder) {
     float value;
     const char* display;
   };
-  const Row rows[] = {{HostIndex::INPUT_GAIN, "Input Ga", 0.5f, "1.0"}, {HostIndex::SCALE, "Scale", 0.0f, "+/-6 dB"},
-                      {HostIndex::LOW_CUT, "Low Cut ", 0.0f, "Out"},  {HostIndex::HIGH_QUALITY, "High Qua", 0.0f, "Off"},
-                      {HostIndex::OVERSAMPLING, "Oversamp", 0.0f, "OS x1"}, {HostIndex::BYPASS, "Bypass", 0.0f, "Off"}};
+  const Row rows[] = {
+      {HostIndex::INPUT_GAIN, "Input Ga", 0.5f, "1.0"},    {HostIndex::SCALE, "Scale", 0.0f, "+/-6 dB"},
+      {HostIndex::LOW_CUT, "Low Cut ", 0.0f, "Out"},       {HostIndex::HIGH_QUALITY, "High Qua", 0.0f, "Off"},
+      {HostIndex::OVERSAMPLING, "Oversamp", 0.0f, "OS x1"}, {HostIndex::BYPASS, "Bypass", 0.0f, "Off"},
+  };
   for (const Row& row : rows) {
     EXPECT_EQ(Name(row.index), row.name);
     EXPECT_EQ(Unit(row.index), "");

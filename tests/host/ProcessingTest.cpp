@@ -82,7 +82,7 @@ TEST_F(Processing, ZeroAndNegativeFrameCountsTouchNothing) {
 }
 
 TEST_F(Processing, TheBoostedBandIsAudible) {
-  effect->setParameter(effect, HostIndex::Band(18), 1.0f);  // 1000 Hz, +6 dB
+  effect->setParameter(effect, HostIndex::BAND_1000_HZ, 1.0f);  // +6 dB
   // Let the glide settle, then measure a 1 kHz sine's gain.
   std::vector<float> l(512), r(512);
   double phase = 0, peak = 0;

@@ -58,7 +58,8 @@ bool Cycle(int a_nCycle, std::string& a_rszError) {
   e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
   e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);
   e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
-  e->setParameter(e, HostIndex::OVERSAMPLING, static_cast<float>(a_nCycle % 4) / 3.0f);  // every oversampling factor in turn
+  // Every oversampling factor in turn.
+  e->setParameter(e, HostIndex::OVERSAMPLING, static_cast<float>(a_nCycle % 4) / 3.0f);
   e->setParameter(e, HostIndex::HIGH_QUALITY, a_nCycle % 8 >= 4 ? 1.0f : 0.0f);
   e->setParameter(e, HostIndex::LOW_CUT, 1.0f);
   e->setParameter(e, a_nCycle % 32, 0.9f);
