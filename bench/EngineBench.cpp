@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/ChainKernel.h"
-#include "engine/ParamTags.h"
+#include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
 
 namespace {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "PluginHost.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 namespace {
 
@@ -31,9 +34,9 @@ void _ThroughTheRecord(benchmark::State& a_rState, SConfiguration a_c) {
   AEffect* e = host.Create();
   host.Prepare(e, k_fRate, k_nBlock);
   for (int i = 0; a_c.bBands && i < 32; ++i) e->setParameter(e, i, i % 2 == 0 ? 1.0f : 0.0f);
-  e->setParameter(e, 36, a_c.fOversampling);
-  e->setParameter(e, 35, a_c.bHighQuality ? 1.0f : 0.0f);
-  e->setParameter(e, 34, a_c.bLowCut ? 1.0f : 0.0f);
+  e->setParameter(e, HostIndex::OVERSAMPLING, a_c.fOversampling);
+  e->setParameter(e, HostIndex::HIGH_QUALITY, a_c.bHighQuality ? 1.0f : 0.0f);
+  e->setParameter(e, HostIndex::LOW_CUT, a_c.bLowCut ? 1.0f : 0.0f);
 
   std::vector<float> left(k_nBlock), right(k_nBlock), outLeft(k_nBlock), outRight(k_nBlock);
   for (int i = 0; i < k_nBlock; ++i)

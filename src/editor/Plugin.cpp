@@ -2,7 +2,7 @@
 
 #include "editor/StringObject.h"
 #include "patch/FXP.h"
-#include "shell/ProductConstants.h"
+#include "product/ProductConstants.h"
 #include "shell/VSTDSP.h"
 
 namespace {

@@ -53,8 +53,14 @@ bool CVSTGUI::getRect(ERect** a_ppRect) {
   return true;
 }
 
+void CVSTGUI::_ProcessingRateFeed() {
+  auto* pSink = dynamic_cast<CProcessingRateSink*>(_piViewController.get());
+  if (pSink && _fnProcessingRate) pSink->ProcessingRateSet(_fnProcessingRate());
+}
+
 bool CVSTGUI::open(void* a_pParent) {
   systemWindow = a_pParent;
+  _ProcessingRateFeed();
   if (_piViewController) _piViewController->ParentAttach(a_pParent);
   return true;
 }
@@ -66,6 +72,7 @@ void CVSTGUI::close() {
 }
 
 void CVSTGUI::idle() {
+  _ProcessingRateFeed();
   if (_piViewController) _piViewController->Idle();
 }
 

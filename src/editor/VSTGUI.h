@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editor/ProcessingRateSink.h"
 #include "foundation/Str.h"
 #include "platform/vst24/AEffEditor.h"
 
@@ -28,6 +29,10 @@ class CVSTGUI : public AEffEditor {
   void close() override;
   void idle() override;
 
+  // Where the controller learns the rate the instance processes at, if it
+  // wants to know (a CProcessingRateSink): asked on open and on every idle.
+  void ProcessingRateSourceSet(ProcessingRateSource a_fnSource) { _fnProcessingRate = std::move(a_fnSource); }
+
   const StrA& ProgramNameGet() const { return _szProgramName; }
   void ProgramNameSet(const StrA& a_rszName) { _szProgramName = a_rszName; }
 
@@ -43,11 +48,13 @@ class CVSTGUI : public AEffEditor {
 
  private:
   void _RectRefresh();
+  void _ProcessingRateFeed();
 
   ERect _rect{};
   std::shared_ptr<CPluginViewController> _piViewController;
   std::weak_ptr<CPlugin> _wpPlugin;
   StrA _szProgramName;
+  ProcessingRateSource _fnProcessingRate;
 };
 
 }  // namespace Mavix

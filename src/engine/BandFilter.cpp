@@ -55,25 +55,42 @@ const SGainStep& GainStep(bool a_bWideRange, int a_nRow, int a_nStep) {
 }
 
 CBandFilter::CBandFilter(int a_nBand)
-    : m_position(static_cast<double>(static_cast<float>(a_nBand) / 31.0f)) {}
+    : _fPosition(static_cast<double>(static_cast<float>(a_nBand) / 31.0f)) {
+  _Retune();
+}
 
-void CBandFilter::Retune(bool a_bResetState) {
-  MAVIX_ASSERT_TEXT(m_gain >= 0.0 && m_gain <= 1.0, "band gain outside the step tables");
-  const double x = m_position * 31.0;
+bool CBandFilter::DesignSet(const SDesign& a_rDesign, bool a_bResetState) {
+  if (a_rDesign == _design) return false;
+  _design = a_rDesign;
+  _Retune();
+  if (a_bResetState) _state.reset();
+  return true;
+}
+
+void CBandFilter::DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState) {
+  MAVIX_ASSERT(a_rDesigned._fPosition == _fPosition);
+  _design = a_rDesigned._design;
+  _coefficients = a_rDesigned._coefficients;
+  if (a_bResetState) _state.reset();
+}
+
+void CBandFilter::_Retune() {
+  const double fGain = _design.fGain;
+  const bool bWide = _design.bWideRange;
+  MAVIX_ASSERT_TEXT(fGain >= 0.0 && fGain <= 1.0, "band gain outside the step tables");
+  const double x = _fPosition * 31.0;
   const int c = static_cast<int>(x);
   const int d = c < BAND_COUNT - 1 ? c + 1 : c;
   const double t = x - c;
   const int nRowC = _Row(c);
   const int nRowD = _Row(d);
 
-  const int nSteps = m_bWideRange ? WIDE_STEPS - 1 : NARROW_STEPS - 1;
-  const double g = nSteps * m_gain;
+  const int nSteps = bWide ? WIDE_STEPS - 1 : NARROW_STEPS - 1;
+  const double g = nSteps * fGain;
   const int k = static_cast<int>(g);
   const int k1 = k < nSteps ? k + 1 : k;
   const double u = g - k;
-  auto step = [this](int a_nRow, int a_nStep) -> const SGainStep& {
-    return GainStep(m_bWideRange, a_nRow, a_nStep);
-  };
+  auto step = [bWide](int a_nRow, int a_nStep) -> const SGainStep& { return GainStep(bWide, a_nRow, a_nStep); };
   auto lerp = [](double a_a, double a_b, double a_t) { return a_a + (a_b - a_a) * a_t; };
   const double gainRowC = lerp(step(nRowC, k).fGainDb, step(nRowC, k1).fGainDb, u);
   const double qRowC = lerp(step(nRowC, k).fQ, step(nRowC, k1).fQ, u);
@@ -89,97 +106,38 @@ void CBandFilter::Retune(bool a_bResetState) {
   // A centre at or above the Nyquist frequency of the rate the band runs at
   // (a host rate below 40 kHz without oversampling) has no valid design: the
   // section would be unstable. Such a band passes the signal unchanged.
-  if (f < 0.5 * m_rate)
-    DesignBiquad(eBiquadType::Peaking, false, f, m_rate, q, gainDb);
+  if (f < 0.5 * _design.fRate)
+    _PeakingDesign(f, _design.fRate, q, gainDb);
   else
-    m_coefficients = SBiquadCoefficients{1.0, 0.0, 0.0, 0.0, 0.0};
-  if (a_bResetState) m_state = SBiquadState{};
+    _coefficients.setIdentity();
 }
 
-void CBandFilter::RetuneLike(const CBandFilter& a_rDesigned) {
-  if (a_rDesigned.m_rate == m_rate && a_rDesigned.m_gain == m_gain && a_rDesigned.m_position == m_position &&
-      a_rDesigned.m_bWideRange == m_bWideRange)
-    m_coefficients = a_rDesigned.m_coefficients;
-  else
-    Retune(false);
-}
-
-void CBandFilter::DesignBiquad(eBiquadType a_eType, bool a_bBandwidthMode, double a_f0, double a_fs,
-                               double a_q, double a_gainDb) {
+void CBandFilter::_PeakingDesign(double a_f0, double a_fs, double a_q, double a_gainDb) {
   const double w0 = a_f0 * 6.283185306 / a_fs;
   const double sinW = std::sin(w0);
   const double cosW = std::cos(w0);
-  const double alpha = a_bBandwidthMode ? sinW * std::sinh(0.34657359027997264 * a_q * w0 / sinW)
-                                        : sinW / (2.0 * a_q);
+  const double alpha = sinW / (2.0 * a_q);
   const double A = std::pow(10.0, a_gainDb / 40.0);
-  const double shelf = 2.0 * std::sqrt(A) * alpha;
-
-  double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
-  switch (a_eType) {
-    case eBiquadType::LowPass:
-      b0 = (1.0 - cosW) / 2.0, b1 = 1.0 - cosW, b2 = (1.0 - cosW) / 2.0;
-      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
-      break;
-    case eBiquadType::HighPass:
-      b0 = (1.0 + cosW) / 2.0, b1 = -(1.0 + cosW), b2 = (1.0 + cosW) / 2.0;
-      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
-      break;
-    case eBiquadType::BandPassSkirt:
-      b0 = sinW / 2.0, b1 = 0.0, b2 = -sinW / 2.0;
-      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
-      break;
-    case eBiquadType::BandPassPeak:
-      b0 = alpha, b1 = 0.0, b2 = -alpha;
-      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
-      break;
-    case eBiquadType::Notch:
-      b0 = 1.0, b1 = -2.0 * cosW, b2 = 1.0;
-      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
-      break;
-    case eBiquadType::AllPass:
-      b0 = 1.0 - alpha, b1 = -2.0 * cosW, b2 = 1.0 + alpha;
-      a0 = 1.0 + alpha, a1 = -2.0 * cosW, a2 = 1.0 - alpha;
-      break;
-    case eBiquadType::LowShelf:
-      b0 = A * ((A + 1.0) - (A - 1.0) * cosW + shelf);
-      b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cosW);
-      b2 = A * ((A + 1.0) - (A - 1.0) * cosW - shelf);
-      a0 = (A + 1.0) + (A - 1.0) * cosW + shelf;
-      a1 = -2.0 * ((A - 1.0) + (A + 1.0) * cosW);
-      a2 = (A + 1.0) + (A - 1.0) * cosW - shelf;
-      break;
-    case eBiquadType::HighShelf:
-      b0 = A * ((A + 1.0) + (A - 1.0) * cosW + shelf);
-      b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cosW);
-      b2 = A * ((A + 1.0) + (A - 1.0) * cosW - shelf);
-      a0 = (A + 1.0) - (A - 1.0) * cosW + shelf;
-      a1 = 2.0 * ((A - 1.0) - (A + 1.0) * cosW);
-      a2 = (A + 1.0) - (A - 1.0) * cosW - shelf;
-      break;
-    case eBiquadType::Peaking:
-      b0 = 1.0 + alpha * A, b1 = -2.0 * cosW, b2 = 1.0 - alpha * A;
-      a0 = 1.0 + alpha / A, a1 = -2.0 * cosW, a2 = 1.0 - alpha / A;
-      break;
-  }
-  m_coefficients = SBiquadCoefficients{b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
-}
-
-double CBandFilter::Tick(const SBiquadCoefficients& a_rC, SBiquadState& a_rS, double a_x) {
-  const double w = _FlushDenormal(a_x - a_rC.a1 * a_rS.s1 - a_rC.a2 * a_rS.s2);
-  const double y = _FlushDenormal(a_rC.b0 * w + a_rC.b1 * a_rS.s1 + a_rC.b2 * a_rS.s2);
-  a_rS.s2 = a_rS.s1;
-  a_rS.s1 = w;
-  return y;
+  const double b0 = 1.0 + alpha * A, b1 = -2.0 * cosW, b2 = 1.0 - alpha * A;
+  const double a0 = 1.0 + alpha / A, a1 = -2.0 * cosW, a2 = 1.0 - alpha / A;
+  _coefficients.setCoefficients(b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0);
 }
 
 void CBandFilter::NonFiniteStateClear() {
-  if (!std::isfinite(m_state.s1) || !std::isfinite(m_state.s2)) m_state = SBiquadState{};
+  if (!std::isfinite(_state.s1) || !std::isfinite(_state.s2)) _state.reset();
 }
 
 void CBandFilter::Process(float* a_pfSamples, int a_nFrames) {
-  if (m_gain == 0.5) return;
-  for (int i = 0; i < a_nFrames; ++i)
-    a_pfSamples[i] = static_cast<float>(Tick(m_coefficients, m_state, a_pfSamples[i]));
+  if (PassesUnchanged()) return;
+  const Dsp::Biquad& c = _coefficients;
+  Dsp::BiquadState& s = _state;
+  for (int i = 0; i < a_nFrames; ++i) {
+    const double w = _FlushDenormal(a_pfSamples[i] - c.a1 * s.s1 - c.a2 * s.s2);
+    const double y = _FlushDenormal(c.b0 * w + c.b1 * s.s1 + c.b2 * s.s2);
+    s.s2 = s.s1;
+    s.s1 = w;
+    a_pfSamples[i] = static_cast<float>(y);
+  }
 }
 
 }  // namespace Mavix

@@ -4,6 +4,8 @@
 // second-order sections for both channels at once. The kernels live in units
 // of their own, each compiled for one instruction set and chosen at run time.
 
+#include "platform/dsp/Biquad.h"
+
 namespace Mavix::Chain {
 
 // Up filter, 32 bands, low cut, down filter.
@@ -13,7 +15,7 @@ inline constexpr int MAX_SECTIONS = 16 + 32 + 1 + 16;
 // for both channels:
 //   w = ((x - a1 s1) - a2 s2) [+ e];  y = (b0 w + b1 s1) + b2 s2;  s2 = s1; s1 = w.
 struct SSection {
-  double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+  Dsp::Biquad c;
   // The term e added to w of the block's first sample, per channel; its sign
   // flips from sample to sample.
   double afAlternating[2] = {0.0, 0.0};

@@ -48,11 +48,11 @@ struct SGroupLayout {
           const int l = 2 * q + ch;
           const bool bReal = p < a_rJob.nSections;
           const SSection& s = a_rJob.pSections[bReal ? p : 0];
-          afB0[j][l] = bReal ? s.b0 : 0.0;
-          afB1[j][l] = bReal ? s.b1 : 0.0;
-          afB2[j][l] = bReal ? s.b2 : 0.0;
-          afA1[j][l] = bReal ? s.a1 : 0.0;
-          afA2[j][l] = bReal ? s.a2 : 0.0;
+          afB0[j][l] = bReal ? s.c.b0 : 0.0;
+          afB1[j][l] = bReal ? s.c.b1 : 0.0;
+          afB2[j][l] = bReal ? s.c.b2 : 0.0;
+          afA1[j][l] = bReal ? s.c.a1 : 0.0;
+          afA2[j][l] = bReal ? s.c.a2 : 0.0;
           afS1[j][l] = bReal ? a_rJob.pfState[4 * p + ch] : 0.0;
           afS2[j][l] = bReal ? a_rJob.pfState[4 * p + 2 + ch] : 0.0;
           // Lanes past the group's end never count as active.

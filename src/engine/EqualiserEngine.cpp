@@ -17,196 +17,179 @@ constexpr float k_fParameterMs = 100.0f;
 }  // namespace
 
 CEqualiserEngine::CEqualiserEngine()
-    : m_bypassSmoother(k_fBypassMs, k_fBypassMs, k_fFraction, DEFAULT_SAMPLE_RATE),
-      m_parameterSmoother(k_fParameterMs, k_fParameterMs, k_fFraction, DEFAULT_SAMPLE_RATE) {
-  std::fill(std::begin(m_afBandGain), std::end(m_afBandGain), 0.5f);
+    : _bypassSmoother(k_fBypassMs, k_fBypassMs, k_fFraction, DEFAULT_SAMPLE_RATE),
+      _parameterSmoother(k_fParameterMs, k_fParameterMs, k_fFraction, DEFAULT_SAMPLE_RATE) {
+  std::fill(std::begin(_afBandGain), std::end(_afBandGain), ParamModel::UNITY);
   for (int b = 0; b < BAND_COUNT; ++b) {
-    for (CBandFilter& band : m_aBands[b]) {
-      band = CBandFilter(b);
-      band.Retune(false);
-    }
+    for (CBandFilter& band : _aBands[b]) band = CBandFilter(b);
   }
   // Until the host announces a block size a default capacity serves, so that
   // no block ever allocates.
-  for (auto& pfDry : m_apfDry) pfDry.reset(new float[DEFAULT_CAPACITY]());
-  m_nDryCapacity = DEFAULT_CAPACITY;
+  for (auto& pfDry : _apfDry) pfDry.reset(new float[DEFAULT_CAPACITY]());
+  _nDryCapacity = DEFAULT_CAPACITY;
   BufferReserve(DEFAULT_CAPACITY);
 }
 
 int CEqualiserEngine::FramesCapacity() const {
-  return std::min({m_nDryCapacity, m_aOversamplers[0].Capacity(), m_aOversamplers[1].Capacity()});
+  return std::min({_nDryCapacity, _aOversamplers[0].Capacity(), _aOversamplers[1].Capacity()});
 }
 
 void CEqualiserEngine::BufferReserve(int a_nFrames) {
-  for (COversampler& os : m_aOversamplers) os.BufferReserve(a_nFrames);
+  for (COversampler& os : _aOversamplers) os.BufferReserve(a_nFrames);
 }
 
 void CEqualiserEngine::BlockSizeSet(int a_nFrames) {
-  if (a_nFrames == m_nBlockLength) return;
-  if (a_nFrames > m_nDryCapacity) {
-    m_nDryCapacity = a_nFrames;
-    for (auto& pfDry : m_apfDry) pfDry.reset(new float[a_nFrames]());
+  if (a_nFrames == _nBlockLength) return;
+  if (a_nFrames > _nDryCapacity) {
+    _nDryCapacity = a_nFrames;
+    for (auto& pfDry : _apfDry) pfDry.reset(new float[a_nFrames]());
   }
-  m_nBlockLength = a_nFrames;
-  const float fStepRate = m_fSampleRate / static_cast<float>(a_nFrames);
-  m_bypassSmoother.RateSet(fStepRate);
-  m_parameterSmoother.RateSet(fStepRate);
+  _nBlockLength = a_nFrames;
+  const float fStepRate = _fSampleRate / static_cast<float>(a_nFrames);
+  _bypassSmoother.RateSet(fStepRate);
+  _parameterSmoother.RateSet(fStepRate);
 }
 
 void CEqualiserEngine::SampleRateSet(float a_fRate) {
-  if (a_fRate == m_fSampleRate) return;
-  m_fSampleRate = a_fRate;
-  if (m_nBlockLength != 0) {
-    const float fStepRate = a_fRate / static_cast<float>(m_nBlockLength);
-    m_bypassSmoother.RateSet(fStepRate);
-    m_parameterSmoother.RateSet(fStepRate);
+  if (a_fRate == _fSampleRate) return;
+  _fSampleRate = a_fRate;
+  if (_nBlockLength != 0) {
+    const float fStepRate = a_fRate / static_cast<float>(_nBlockLength);
+    _bypassSmoother.RateSet(fStepRate);
+    _parameterSmoother.RateSet(fStepRate);
   }
-  for (COversampler& os : m_aOversamplers) {
-    if (os.m_fDesignRate != a_fRate) {
-      os.m_fDesignRate = a_fRate;
-      os.FiltersDesign();
-    }
-  }
+  for (COversampler& os : _aOversamplers) os.DesignRateSet(a_fRate);
   _SectionsRateUpdate();
 }
 
 void CEqualiserEngine::OversamplingSet(int a_nFactor) {
-  if (m_aOversamplers[0].m_nFactor == a_nFactor) return;
-  for (COversampler& os : m_aOversamplers) {
-    if (os.m_nFactor != a_nFactor) {
-      os.m_nFactor = a_nFactor;
-      os.FiltersDesign();
-    }
-  }
+  if (_aOversamplers[0].Factor() == a_nFactor) return;
+  for (COversampler& os : _aOversamplers) os.FactorSet(a_nFactor);
   _SectionsRateUpdate();
 }
 
 void CEqualiserEngine::_LowCutDesign() {
-  const double fOversampledRate = static_cast<double>(m_aOversamplers[0].m_nFactor) * m_fSampleRate;
-  for (CLowCutFilter& lowCut : m_aLowCuts) lowCut.Design(fOversampledRate);
+  const double fOversampledRate = OversampledRate(_fSampleRate, _aOversamplers[0].Factor());
+  for (CLowCutFilter& lowCut : _aLowCuts) lowCut.Design(fOversampledRate);
 }
 
 void CEqualiserEngine::_SectionsRateUpdate() {
-  if (m_nLowCutBypassed == 0) _LowCutDesign();
-  const double fBandRate = static_cast<float>(m_aOversamplers[0].m_nFactor) * m_fSampleRate;
-  for (auto& channels : m_aBands) {
-    for (CBandFilter& band : channels) {
-      if (band.m_rate != fBandRate) {
-        band.m_rate = fBandRate;
-        band.Retune(true);
-      }
-    }
+  if (_nLowCutBypassed == 0) _LowCutDesign();
+  const double fBandRate = OversampledRate(_fSampleRate, _aOversamplers[0].Factor());
+  for (int b = 0; b < BAND_COUNT; ++b) {
+    CBandFilter::SDesign design = _aBands[b][0].Design();
+    design.fRate = fBandRate;
+    _BandPairDesign(b, design, true);
   }
 }
 
+// Both channels of a band share one design: the first channel's section is
+// designed, the others take its coefficients.
+void CEqualiserEngine::_BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState) {
+  CBandFilter(&channels)[CHANNELS] = _aBands[a_nBand];
+  if (!channels[0].DesignSet(a_rDesign, a_bResetState)) return;
+  for (int ch = 1; ch < CHANNELS; ++ch) channels[ch].DesignLike(channels[0], a_bResetState);
+}
+
 void CEqualiserEngine::InputGainSet(float a_fTarget) {
-  if (m_fInputGain == a_fTarget && !m_bFirstBlock) return;
-  m_parameterSmoother.Step(m_fInputGain, a_fTarget);
-  m_gainStage.m_fGain = 2.0f * m_fInputGain;
+  if (_fInputGain == a_fTarget && !_bFirstBlock) return;
+  _parameterSmoother.Step(_fInputGain, a_fTarget);
+  _gainStage.GainSet(ParamModel::InputGainFactor(_fInputGain));
 }
 
 void CEqualiserEngine::HighQualitySet(bool a_bHighQuality) {
-  if (a_bHighQuality == m_bHighQuality && !m_bFirstBlock) return;
-  m_bHighQuality = a_bHighQuality;
-  for (COversampler& os : m_aOversamplers) os.m_bHighQuality = a_bHighQuality;
+  if (a_bHighQuality == _bHighQuality && !_bFirstBlock) return;
+  _bHighQuality = a_bHighQuality;
+  for (COversampler& os : _aOversamplers) os.HighQualitySet(a_bHighQuality);
 }
 
 void CEqualiserEngine::ScaleSet(bool a_bWide) {
-  if (a_bWide == m_bWideRange) return;
-  m_bWideRange = a_bWide;
-  for (auto& channels : m_aBands) {
-    const CBandFilter* pDesigned = nullptr;
-    for (CBandFilter& band : channels) {
-      if (band.m_bWideRange != a_bWide) {
-        band.m_bWideRange = a_bWide;
-        // Both channels share the design: the second takes the first's.
-        pDesigned ? band.RetuneLike(*pDesigned) : band.Retune(false);
-        pDesigned = &band;
-      }
-    }
+  if (a_bWide == _bWideRange) return;
+  _bWideRange = a_bWide;
+  for (int b = 0; b < BAND_COUNT; ++b) {
+    CBandFilter::SDesign design = _aBands[b][0].Design();
+    design.bWideRange = a_bWide;
+    _BandPairDesign(b, design, false);
   }
 }
 
 void CEqualiserEngine::BandGainSet(int a_nBand, float a_fTarget) {
-  float& rfGain = m_afBandGain[a_nBand];
-  if (rfGain == a_fTarget && !m_bFirstBlock) return;
-  m_parameterSmoother.Step(rfGain, a_fTarget);
-  const CBandFilter* pDesigned = nullptr;
-  for (CBandFilter& band : m_aBands[a_nBand]) {
-    if (band.m_gain != static_cast<double>(rfGain)) {
-      band.m_gain = rfGain;
-      pDesigned ? band.RetuneLike(*pDesigned) : band.Retune(false);
-      pDesigned = &band;
-    }
-  }
+  float& rfGain = _afBandGain[a_nBand];
+  if (rfGain == a_fTarget && !_bFirstBlock) return;
+  _parameterSmoother.Step(rfGain, a_fTarget);
+  CBandFilter::SDesign design = _aBands[a_nBand][0].Design();
+  design.fGain = rfGain;
+  _BandPairDesign(a_nBand, design, false);
 }
 
 void CEqualiserEngine::LowCutSet(bool a_bIn) {
   const int nBypassed = a_bIn ? 0 : 1;
-  if (nBypassed == m_nLowCutBypassed) return;
-  m_nLowCutBypassed = nBypassed;
+  if (nBypassed == _nLowCutBypassed) return;
+  _nLowCutBypassed = nBypassed;
   if (a_bIn) _LowCutDesign();
 }
 
-void CEqualiserEngine::BypassStep(bool a_bBypass) { m_bypassSmoother.Step(m_fBypassMix, a_bBypass ? 1.0f : 0.0f); }
+void CEqualiserEngine::BypassStep(bool a_bBypass) { _bypassSmoother.Step(_fBypassMix, a_bBypass ? 1.0f : 0.0f); }
 
 void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
   MAVIX_ASSERT(a_nFrames <= FramesCapacity());
   const CFloatEnvironmentGuard guard;
   const int nChannels = std::min(a_nChannels, CHANNELS);
-  m_bFirstBlock = false;
-  const float m = m_fBypassMix;
+  _bFirstBlock = false;
+  const float m = _fBypassMix;
   const bool bFading = m != 0.0f && m != 1.0f;
   if (bFading) {
     for (int ch = 0; ch < nChannels; ++ch)
-      std::memcpy(m_apfDry[ch].get(), a_ppBuffers[ch], sizeof(float) * static_cast<size_t>(a_nFrames));
+      std::memcpy(_apfDry[ch].get(), a_ppBuffers[ch], sizeof(float) * static_cast<size_t>(a_nFrames));
   }
   if (m != 1.0f) {
     const Chain::eKernelPath ePath = Chain::PathActive();
-    const CFusedChain::SFilters filters{m_aBands, m_aLowCuts, m_aOversamplers, m_gainStage.m_fGain,
-                                        m_nLowCutBypassed == 0};
+    const CFusedChain::SFilters filters{_aBands, _aLowCuts, _aOversamplers, _gainStage.Gain(),
+                                        _nLowCutBypassed == 0};
     const bool bFused = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS &&
-                        m_fusedChain.Process(filters, a_ppBuffers, a_nFrames, ePath);
+                        _fusedChain.Process(filters, a_ppBuffers, a_nFrames, ePath);
     if (!bFused) {
       for (int ch = 0; ch < nChannels; ++ch) {
-        m_gainStage.Process(a_ppBuffers[ch], a_nFrames);
+        _gainStage.Process(a_ppBuffers[ch], a_nFrames);
         ProcessChannel(ch, a_ppBuffers[ch], a_nFrames);
       }
     }
     _NonFiniteStatesClear();
   }
   if (bFading) {
+    // The dry term is the single-precision product m * dry, widened; the sum
+    // is formed in double precision. The output is defined bit for bit so.
     const double fWet = 1.0 - static_cast<double>(m);
     for (int ch = 0; ch < nChannels; ++ch) {
       float* const pfOut = a_ppBuffers[ch];
-      const float* const pfDry = m_apfDry[ch].get();
+      const float* const pfDry = _apfDry[ch].get();
       for (int i = 0; i < a_nFrames; ++i)
         pfOut[i] = static_cast<float>(fWet * pfOut[i] + static_cast<double>(m * pfDry[i]));
     }
   }
-  for (int ch = 0; ch < nChannels; ++ch) m_aMeters[ch].Process(a_ppBuffers[ch], a_nFrames);
+  for (int ch = 0; ch < nChannels; ++ch) _aMeters[ch].Process(a_ppBuffers[ch], a_nFrames);
 }
 
 // A NaN or infinite input leaves every state it reached non-finite, which
 // would silence the channel for good; cleared here, the output is finite again
 // with the first finite block.
 void CEqualiserEngine::_NonFiniteStatesClear() {
-  for (auto& channels : m_aBands) {
+  for (auto& channels : _aBands) {
     for (CBandFilter& band : channels) {
-      // A band at 0 dB has not run.
-      if (band.m_gain != 0.5) band.NonFiniteStateClear();
+      // A band that passes unchanged has not run.
+      if (!band.PassesUnchanged()) band.NonFiniteStateClear();
     }
   }
-  for (CLowCutFilter& lowCut : m_aLowCuts) lowCut.NonFiniteStateClear();
-  for (COversampler& os : m_aOversamplers) os.NonFiniteStatesClear();
+  for (CLowCutFilter& lowCut : _aLowCuts) lowCut.NonFiniteStateClear();
+  for (COversampler& os : _aOversamplers) os.NonFiniteStatesClear();
 }
 
 void CEqualiserEngine::ProcessChannel(int a_nChannel, float* a_pfBuffer, int a_nFrames) {
-  COversampler& os = m_aOversamplers[a_nChannel];
+  COversampler& os = _aOversamplers[a_nChannel];
   float* const p = os.Upsample(a_pfBuffer, a_nFrames);
-  const int n = os.m_nFactor * a_nFrames;
-  for (auto& channels : m_aBands) channels[a_nChannel].Process(p, n);
-  if (m_nLowCutBypassed == 0) m_aLowCuts[a_nChannel].Process(p, n);
+  const int n = os.Factor() * a_nFrames;
+  for (auto& channels : _aBands) channels[a_nChannel].Process(p, n);
+  if (_nLowCutBypassed == 0) _aLowCuts[a_nChannel].Process(p, n);
   os.Downsample(a_pfBuffer, a_nFrames);
 }
 

@@ -40,48 +40,45 @@ class CEqualiserEngine {
   void ProcessChannel(int a_nChannel, float* a_pfBuffer, int a_nFrames);
 
   int FramesCapacity() const;
-  CPeakMeter& Meter(int a_nChannel) { return m_aMeters[a_nChannel]; }
-  float MeterPeak(int a_nChannel) const { return m_aMeters[a_nChannel].Peak(); }
+  CPeakMeter& Meter(int a_nChannel) { return _aMeters[a_nChannel]; }
+  float MeterPeak(int a_nChannel) const { return _aMeters[a_nChannel].Peak(); }
 
-  // Read access for inspection.
-  float SampleRate() const { return m_fSampleRate; }
-  int BlockLength() const { return m_nBlockLength; }
-  float BypassMix() const { return m_fBypassMix; }
-  float InputGain() const { return m_fInputGain; }
-  float BandGain(int a_nBand) const { return m_afBandGain[a_nBand]; }
-  bool WideRange() const { return m_bWideRange; }
-  bool LowCutIn() const { return m_nLowCutBypassed == 0; }
-  const CSmoother& BypassSmoother() const { return m_bypassSmoother; }
-  const CSmoother& ParameterSmoother() const { return m_parameterSmoother; }
-  const CBandFilter& Band(int a_nBand, int a_nChannel) const { return m_aBands[a_nBand][a_nChannel]; }
-  const CLowCutFilter& LowCut(int a_nChannel) const { return m_aLowCuts[a_nChannel]; }
-  const COversampler& Oversampler(int a_nChannel) const { return m_aOversamplers[a_nChannel]; }
-  const CGainStage& GainStage() const { return m_gainStage; }
+  // Read access for tests.
+  float SampleRate() const { return _fSampleRate; }
+  int BlockLength() const { return _nBlockLength; }
+  float BypassMix() const { return _fBypassMix; }
+  float InputGain() const { return _fInputGain; }
+  float BandGain(int a_nBand) const { return _afBandGain[a_nBand]; }
+  const CBandFilter& Band(int a_nBand, int a_nChannel) const { return _aBands[a_nBand][a_nChannel]; }
+  const CLowCutFilter& LowCut(int a_nChannel) const { return _aLowCuts[a_nChannel]; }
+  const COversampler& Oversampler(int a_nChannel) const { return _aOversamplers[a_nChannel]; }
+  const CGainStage& GainStage() const { return _gainStage; }
 
  private:
   void _SectionsRateUpdate();
+  void _BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState);
   void _LowCutDesign();
   void _NonFiniteStatesClear();
 
-  bool m_bFirstBlock = true;
-  float m_fSampleRate = DEFAULT_SAMPLE_RATE;
-  int m_nBlockLength = 0;
-  int m_nDryCapacity = 0;
-  CSmoother m_bypassSmoother;
-  float m_fBypassMix = 0.0f;
-  CSmoother m_parameterSmoother;
-  std::unique_ptr<float[]> m_apfDry[CHANNELS];
-  float m_fInputGain = 0.5f;
-  bool m_bHighQuality = false;
-  int m_nLowCutBypassed = 1;
-  bool m_bWideRange = false;
-  float m_afBandGain[BAND_COUNT];
-  CBandFilter m_aBands[BAND_COUNT][CHANNELS];
-  CLowCutFilter m_aLowCuts[CHANNELS];
-  CPeakMeter m_aMeters[CHANNELS];
-  COversampler m_aOversamplers[CHANNELS];
-  CGainStage m_gainStage;
-  CFusedChain m_fusedChain;
+  bool _bFirstBlock = true;
+  float _fSampleRate = DEFAULT_SAMPLE_RATE;
+  int _nBlockLength = 0;
+  int _nDryCapacity = 0;
+  CSmoother _bypassSmoother;
+  float _fBypassMix = 0.0f;
+  CSmoother _parameterSmoother;
+  std::unique_ptr<float[]> _apfDry[CHANNELS];
+  float _fInputGain = ParamModel::UNITY;
+  bool _bHighQuality = false;
+  int _nLowCutBypassed = 1;
+  bool _bWideRange = false;
+  float _afBandGain[BAND_COUNT];
+  CBandFilter _aBands[BAND_COUNT][CHANNELS];
+  CLowCutFilter _aLowCuts[CHANNELS];
+  CPeakMeter _aMeters[CHANNELS];
+  COversampler _aOversamplers[CHANNELS];
+  CGainStage _gainStage;
+  CFusedChain _fusedChain;
 };
 
 }  // namespace Mavix

@@ -18,8 +18,8 @@ namespace Mavix {
 class CFloatEnvironmentGuard {
  public:
 #if MAVIX_HAS_MXCSR
-  CFloatEnvironmentGuard() : m_nSaved(_mm_getcsr()) { _mm_setcsr(k_nIeeeDefault); }
-  ~CFloatEnvironmentGuard() { _mm_setcsr(m_nSaved); }
+  CFloatEnvironmentGuard() : _nSaved(_mm_getcsr()) { _mm_setcsr(k_nIeeeDefault); }
+  ~CFloatEnvironmentGuard() { _mm_setcsr(_nSaved); }
 #else
   CFloatEnvironmentGuard() = default;
 #endif
@@ -30,7 +30,7 @@ class CFloatEnvironmentGuard {
   static constexpr unsigned k_nIeeeDefault = 0x1F80u;
 
  private:
-  unsigned m_nSaved;
+  unsigned _nSaved;
 #endif
 };
 

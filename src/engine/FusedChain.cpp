@@ -14,16 +14,6 @@ namespace Mavix {
 
 namespace {
 
-bool _SameCoefficients(const Dsp::Biquad& a_r0, const Dsp::Biquad& a_r1) {
-  return a_r0.b0 == a_r1.b0 && a_r0.b1 == a_r1.b1 && a_r0.b2 == a_r1.b2 && a_r0.a1 == a_r1.a1 &&
-         a_r0.a2 == a_r1.a2;
-}
-
-bool _SameCoefficients(const SBiquadCoefficients& a_r0, const SBiquadCoefficients& a_r1) {
-  return a_r0.b0 == a_r1.b0 && a_r0.b1 == a_r1.b1 && a_r0.b2 == a_r1.b2 && a_r0.a1 == a_r1.a1 &&
-         a_r0.a2 == a_r1.a2;
-}
-
 // The gain stage and the zero-stuffing, exactly as the per-filter path
 // stores them in single precision: frame k goes to pair k * factor.
 void _InputWrite(const float* a_pfLeft, const float* a_pfRight, int a_nFrames, float a_fGain, int a_nFactor,
@@ -73,27 +63,26 @@ void _OutputRead(const double* a_pfPairs, int a_nFactor, int a_nFrames, float* a
 }  // namespace
 
 CFusedChain::CFusedChain()
-    : m_pfIn(new double[2 * CHUNK]()), m_pfA(new double[2 * CHUNK]()), m_pfB(new double[2 * CHUNK]()) {}
+    : _pfIn(new double[2 * CHUNK]()), _pfA(new double[2 * CHUNK]()), _pfB(new double[2 * CHUNK]()) {}
 
 void CFusedChain::_Add(const Chain::SSection& a_rSection, double* a_pfS1a, double* a_pfS2a, double* a_pfS1b,
                        double* a_pfS2b) {
-  m_aSections[m_nSections] = a_rSection;
-  m_aStates[m_nSections] = SStatePointers{{a_pfS1a, a_pfS1b}, {a_pfS2a, a_pfS2b}};
-  ++m_nSections;
+  _aSections[_nSections] = a_rSection;
+  _aStates[_nSections] = SStatePointers{{a_pfS1a, a_pfS1b}, {a_pfS2a, a_pfS2b}};
+  ++_nSections;
 }
 
 bool CFusedChain::_CascadeAdd(Dsp::Cascade& a_rFirst, Dsp::Cascade& a_rSecond, bool a_bRoundIn) {
   const int nStages = a_rFirst.getNumStages();
   if (nStages != a_rSecond.getNumStages() || nStages == 0) return false;
-  m_anAlternating[m_nAlternating] = m_nSections;
-  m_apAlternating[m_nAlternating][0] = &a_rFirst;
-  m_apAlternating[m_nAlternating][1] = &a_rSecond;
-  ++m_nAlternating;
+  _anAlternating[_nAlternating] = _nSections;
+  _apAlternating[_nAlternating][0] = &a_rFirst;
+  _apAlternating[_nAlternating][1] = &a_rSecond;
+  ++_nAlternating;
   for (int i = 0; i < nStages; ++i) {
-    const Dsp::Biquad& c = a_rFirst[i];
-    if (!_SameCoefficients(c, a_rSecond[i])) return false;
+    if (a_rFirst[i] != a_rSecond[i]) return false;
     Chain::SSection s;
-    s.b0 = c.b0, s.b1 = c.b1, s.b2 = c.b2, s.a1 = c.a1, s.a2 = c.a2;
+    s.c = a_rFirst[i];
     // The cascade adds its term at the first section and rounds only its input.
     s.bAlternating = i == 0;
     s.bRoundIn = a_bRoundIn && i == 0;
@@ -105,76 +94,76 @@ bool CFusedChain::_CascadeAdd(Dsp::Cascade& a_rFirst, Dsp::Cascade& a_rSecond, b
 }
 
 bool CFusedChain::_Build(const SFilters& a_rFilters) {
-  m_nSections = 0;
-  m_nAlternating = 0;
+  _nSections = 0;
+  _nAlternating = 0;
   COversampler& os0 = a_rFilters.pOversamplers[0];
   COversampler& os1 = a_rFilters.pOversamplers[1];
-  if (os0.m_nFactor != os1.m_nFactor || os0.m_bHighQuality != os1.m_bHighQuality) return false;
-  const bool bOversampled = os0.m_nFactor != 1;
+  if (os0.Factor() != os1.Factor() || os0.HighQuality() != os1.HighQuality()) return false;
+  const bool bOversampled = os0.Factor() != 1;
   // The zero-stuffed input is exact in single precision, so the up filter
   // needs no rounding in front.
   if (bOversampled && !_CascadeAdd(os0.UpFilterInUse(), os1.UpFilterInUse(), false)) return false;
   for (int b = 0; b < BAND_COUNT; ++b) {
     CBandFilter& f0 = a_rFilters.paBands[b][0];
     CBandFilter& f1 = a_rFilters.paBands[b][1];
-    const bool bOff0 = f0.m_gain == 0.5, bOff1 = f1.m_gain == 0.5;
+    const bool bOff0 = f0.PassesUnchanged(), bOff1 = f1.PassesUnchanged();
     if (bOff0 != bOff1) return false;
     if (bOff0) continue;
-    if (!_SameCoefficients(f0.Coefficients(), f1.Coefficients())) return false;
-    const SBiquadCoefficients& c = f0.Coefficients();
+    if (f0.Coefficients() != f1.Coefficients()) return false;
     Chain::SSection s;
-    s.b0 = c.b0, s.b1 = c.b1, s.b2 = c.b2, s.a1 = c.a1, s.a2 = c.a2;
+    s.c = f0.Coefficients();
     s.bRoundIn = true;
     s.bFlush = true;
-    SBiquadState& r0 = f0.StateForProcessing();
-    SBiquadState& r1 = f1.StateForProcessing();
+    Dsp::BiquadState& r0 = f0.StateForProcessing();
+    Dsp::BiquadState& r1 = f1.StateForProcessing();
     _Add(s, &r0.s1, &r0.s2, &r1.s1, &r1.s2);
   }
   if (a_rFilters.bLowCutIn) {
     CLowCutFilter& l0 = a_rFilters.pLowCuts[0];
     CLowCutFilter& l1 = a_rFilters.pLowCuts[1];
-    if (l0.m_b0 != l1.m_b0 || l0.m_b1 != l1.m_b1 || l0.m_b2 != l1.m_b2 || l0.m_a1 != l1.m_a1 || l0.m_a2 != l1.m_a2)
-      return false;
+    if (l0.Coefficients() != l1.Coefficients()) return false;
     Chain::SSection s;
-    s.b0 = l0.m_b0, s.b1 = l0.m_b1, s.b2 = l0.m_b2, s.a1 = l0.m_a1, s.a2 = l0.m_a2;
+    s.c = l0.Coefficients();
     s.bRoundIn = true;
-    _Add(s, &l0.m_s1, &l0.m_s2, &l1.m_s1, &l1.m_s2);
+    Dsp::BiquadState& r0 = l0.StateForProcessing();
+    Dsp::BiquadState& r1 = l1.StateForProcessing();
+    _Add(s, &r0.s1, &r0.s2, &r1.s1, &r1.s2);
   }
   if (bOversampled && !_CascadeAdd(os0.DownFilterInUse(), os1.DownFilterInUse(), true)) return false;
   return true;
 }
 
 void CFusedChain::_StatesGather() {
-  for (int p = 0; p < m_nSections; ++p) {
+  for (int p = 0; p < _nSections; ++p) {
     for (int ch = 0; ch < 2; ++ch) {
-      m_afWork[4 * p + ch] = *m_aStates[p].apfS1[ch];
-      m_afWork[4 * p + 2 + ch] = *m_aStates[p].apfS2[ch];
+      _afWork[4 * p + ch] = *_aStates[p].apfS1[ch];
+      _afWork[4 * p + 2 + ch] = *_aStates[p].apfS2[ch];
     }
   }
 }
 
 void CFusedChain::_StatesCommit() {
-  for (int p = 0; p < m_nSections; ++p) {
+  for (int p = 0; p < _nSections; ++p) {
     for (int ch = 0; ch < 2; ++ch) {
-      *m_aStates[p].apfS1[ch] = m_afWork[4 * p + ch];
-      *m_aStates[p].apfS2[ch] = m_afWork[4 * p + 2 + ch];
+      *_aStates[p].apfS1[ch] = _afWork[4 * p + ch];
+      *_aStates[p].apfS2[ch] = _afWork[4 * p + 2 + ch];
     }
   }
 }
 
 const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMax, int a_nSamples, bool a_bExact) {
-  const double* pfSource = m_pfIn.get();
-  double* apfTarget[2] = {m_pfA.get(), m_pfB.get()};
+  const double* pfSource = _pfIn.get();
+  double* apfTarget[2] = {_pfA.get(), _pfB.get()};
   int nTarget = 0;
   // Groups of even size: a small group is bound by the latency of one step
   // rather than by the work in it.
-  const int nGroups = (m_nSections + a_nGroupMax - 1) / a_nGroupMax;
-  const int nGroupSize = (m_nSections + nGroups - 1) / nGroups;
-  for (int nFirst = 0; nFirst < m_nSections; nFirst += nGroupSize) {
+  const int nGroups = (_nSections + a_nGroupMax - 1) / a_nGroupMax;
+  const int nGroupSize = (_nSections + nGroups - 1) / nGroups;
+  for (int nFirst = 0; nFirst < _nSections; nFirst += nGroupSize) {
     Chain::SGroupJob job;
-    job.pSections = m_aSections + nFirst;
-    job.nSections = std::min(nGroupSize, m_nSections - nFirst);
-    job.pfState = m_afWork + 4 * nFirst;
+    job.pSections = _aSections + nFirst;
+    job.nSections = std::min(nGroupSize, _nSections - nFirst);
+    job.pfState = _afWork + 4 * nFirst;
     job.pfIn = pfSource;
     job.pfOut = apfTarget[nTarget];
     job.nSamples = a_nSamples;
@@ -191,13 +180,13 @@ bool CFusedChain::Process(const SFilters& a_rFilters, float* const* a_ppBuffers,
   const Chain::FnGroupRun pfnRun = Chain::GroupRunner(a_ePath);
   if (!pfnRun || !_Build(a_rFilters)) return false;
   const float fGain = a_rFilters.fGain;
-  if (m_nSections == 0) {
-    const CGainStage gainStage{fGain};
+  if (_nSections == 0) {
+    const CGainStage gainStage(fGain);
     for (int ch = 0; ch < 2; ++ch) gainStage.Process(a_ppBuffers[ch], a_nFrames);
     return true;
   }
   const int nGroupMax = Chain::GroupSectionsMax(a_ePath);
-  const int nFactor = a_rFilters.pOversamplers[0].m_nFactor;
+  const int nFactor = a_rFilters.pOversamplers[0].Factor();
   const int nSamples = nFactor * a_nFrames;
 
   for (int nStart = 0; nStart < nSamples; nStart += CHUNK) {
@@ -205,13 +194,13 @@ bool CFusedChain::Process(const SFilters& a_rFilters, float* const* a_ppBuffers,
     const int nFrameFirst = nStart / nFactor;
     const int nFrameEnd = nFrameFirst + nCount / nFactor;
     // Gain stage and zero-stuffing, exactly as stored in single precision.
-    double* const pfIn = m_pfIn.get();
+    double* const pfIn = _pfIn.get();
     if (nFactor != 1) std::fill(pfIn, pfIn + 2 * nCount, 0.0);
     _InputWrite(a_ppBuffers[0] + nFrameFirst, a_ppBuffers[1] + nFrameFirst, nFrameEnd - nFrameFirst, fGain,
                 nFactor, pfIn);
-    for (int a = 0; a < m_nAlternating; ++a) {
+    for (int a = 0; a < _nAlternating; ++a) {
       for (int ch = 0; ch < 2; ++ch)
-        m_aSections[m_anAlternating[a]].afAlternating[ch] = -m_apAlternating[a][ch]->alternatingTerm();
+        _aSections[_anAlternating[a]].afAlternating[ch] = -_apAlternating[a][ch]->alternatingTerm();
     }
 
     auto outputWrite = [&](const double* a_pfResult) {
@@ -229,8 +218,8 @@ bool CFusedChain::Process(const SFilters& a_rFilters, float* const* a_ppBuffers,
     }
     _StatesCommit();
     if (nCount % 2 != 0) {
-      for (int a = 0; a < m_nAlternating; ++a) {
-        for (Dsp::Cascade* pCascade : m_apAlternating[a]) pCascade->setAlternatingTerm(-pCascade->alternatingTerm());
+      for (int a = 0; a < _nAlternating; ++a) {
+        for (Dsp::Cascade* pCascade : _apAlternating[a]) pCascade->setAlternatingTerm(-pCascade->alternatingTerm());
       }
     }
   }

@@ -49,15 +49,15 @@ class CFusedChain {
   void _StatesCommit();
   const double* _GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMax, int a_nSamples, bool a_bExact);
 
-  Chain::SSection m_aSections[Chain::MAX_SECTIONS];
-  SStatePointers m_aStates[Chain::MAX_SECTIONS];
-  int m_nSections = 0;
+  Chain::SSection _aSections[Chain::MAX_SECTIONS];
+  SStatePointers _aStates[Chain::MAX_SECTIONS];
+  int _nSections = 0;
   // Sections that carry an alternating term and the filters whose term it is.
-  int m_anAlternating[2] = {};
-  Dsp::Cascade* m_apAlternating[2][2] = {};
-  int m_nAlternating = 0;
-  alignas(64) double m_afWork[4 * Chain::MAX_SECTIONS];
-  std::unique_ptr<double[]> m_pfIn, m_pfA, m_pfB;
+  int _anAlternating[2] = {};
+  Dsp::Cascade* _apAlternating[2][2] = {};
+  int _nAlternating = 0;
+  alignas(64) double _afWork[4 * Chain::MAX_SECTIONS];
+  std::unique_ptr<double[]> _pfIn, _pfA, _pfB;
 };
 
 }  // namespace Mavix

@@ -19,8 +19,7 @@ void CLowCutFilter::Design(double a_fSampleRate) {
   // Below 60 Hz the corner lies beyond the Nyquist frequency: no valid design,
   // the section passes the signal unchanged.
   if (!(k_fCornerHz < 0.5 * a_fSampleRate)) {
-    m_b0 = 1.0;
-    m_b1 = m_b2 = m_a1 = m_a2 = 0.0;
+    _coefficients.setIdentity();
     return;
   }
   const double w = 2.0 * std::numbers::pi * k_fCornerHz / a_fSampleRate;
@@ -28,34 +27,32 @@ void CLowCutFilter::Design(double a_fSampleRate) {
   const double cosW = std::cos(w);
   const double alpha = sinW / k_fTwoQ;
   const double a0 = 1.0 + alpha;
-  m_b0 = (1.0 + cosW) / 2.0 / a0;
-  m_b1 = -(1.0 + cosW) / a0;
-  m_b2 = (1.0 + cosW) / 2.0 / a0;
-  m_a1 = -2.0 * cosW / a0;
-  m_a2 = (1.0 - alpha) / a0;
+  _coefficients.setCoefficients((1.0 + cosW) / 2.0 / a0, -(1.0 + cosW) / a0, (1.0 + cosW) / 2.0 / a0,
+                                 -2.0 * cosW / a0, (1.0 - alpha) / a0);
 }
 
 void CLowCutFilter::Process(float* a_pfSamples, int a_nFrames) {
-  double s1 = m_s1, s2 = m_s2;
+  const Dsp::Biquad& c = _coefficients;
+  double s1 = _state.s1, s2 = _state.s2;
   for (int i = 0; i < a_nFrames; ++i) {
-    const double w = a_pfSamples[i] - m_a1 * s1 - m_a2 * s2;
-    const double y = m_b0 * w + m_b1 * s1 + m_b2 * s2;
+    const double w = a_pfSamples[i] - c.a1 * s1 - c.a2 * s2;
+    const double y = c.b0 * w + c.b1 * s1 + c.b2 * s2;
     s2 = s1;
     s1 = w;
     a_pfSamples[i] = static_cast<float>(y);
   }
-  m_s1 = s1;
-  m_s2 = s2;
+  _state.s1 = s1;
+  _state.s2 = s2;
   StatesFlush();
 }
 
 void CLowCutFilter::StatesFlush() {
-  m_s1 = _FlushDenormal(m_s1);
-  m_s2 = _FlushDenormal(m_s2);
+  _state.s1 = _FlushDenormal(_state.s1);
+  _state.s2 = _FlushDenormal(_state.s2);
 }
 
 void CLowCutFilter::NonFiniteStateClear() {
-  if (!std::isfinite(m_s1) || !std::isfinite(m_s2)) m_s1 = m_s2 = 0.0;
+  if (!std::isfinite(_state.s1) || !std::isfinite(_state.s2)) _state.reset();
 }
 
 }  // namespace Mavix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dsp/Biquad.h"
+
 namespace Mavix {
 
 // The 30 Hz second-order high-pass (Q 0.71). Designed and run in double
@@ -13,8 +15,14 @@ class CLowCutFilter {
   void StatesFlush();
   void NonFiniteStateClear();
 
-  double m_b0 = 0.0, m_b1 = 0.0, m_b2 = 0.0, m_a1 = 0.0, m_a2 = 0.0;
-  double m_s1 = 0.0, m_s2 = 0.0;
+  const Dsp::Biquad& Coefficients() const { return _coefficients; }
+  const Dsp::BiquadState& State() const { return _state; }
+  // For the engine's vector path, which runs the section itself.
+  Dsp::BiquadState& StateForProcessing() { return _state; }
+
+ private:
+  Dsp::Biquad _coefficients;
+  Dsp::BiquadState _state;
 };
 
 }  // namespace Mavix

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParamTags.h"
+#include "engine/ParameterModel.h"
 
 namespace Mavix {
 

@@ -3,8 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/BandFilter.h"
-#include "engine/ParamTags.h"
+#include "engine/ParameterModel.h"
 
 namespace Mavix {
 
@@ -18,32 +17,31 @@ class CParameterStore {
 
   void Store(int a_nTag, float a_fValue, bool a_bNormalised);
   float Load(int a_nTag, bool a_bNormalised) const;
-  static float Normalised(int a_nTag, float a_fValue, bool a_bNormalised);
   // At most 8 characters and a terminator; nothing for a tag outside 2..39.
   void DisplayWrite(int a_nTag, char* a_szText) const;
 
   // What the audio thread reads once per block.
-  float BandGain(int a_nBand) const { return m_afBandGain[a_nBand].load(std::memory_order_relaxed); }
-  float InputGain() const { return m_fInputGain.load(std::memory_order_relaxed); }
-  bool Scale() const { return m_bScale.load(std::memory_order_relaxed); }
-  bool LowCut() const { return m_bLowCut.load(std::memory_order_relaxed); }
-  bool HighQuality() const { return m_bHighQuality.load(std::memory_order_relaxed); }
-  int32_t OversamplingIndex() const { return m_nOversampling.load(std::memory_order_relaxed); }
-  bool Bypass() const { return m_bBypass.load(std::memory_order_relaxed); }
+  float BandGain(int a_nBand) const { return _afBandGain[a_nBand].load(std::memory_order_relaxed); }
+  float InputGain() const { return _fInputGain.load(std::memory_order_relaxed); }
+  bool Scale() const { return _bScale.load(std::memory_order_relaxed); }
+  bool LowCut() const { return _bLowCut.load(std::memory_order_relaxed); }
+  bool HighQuality() const { return _bHighQuality.load(std::memory_order_relaxed); }
+  int32_t OversamplingIndex() const { return _nOversampling.load(std::memory_order_relaxed); }
+  bool Bypass() const { return _bBypass.load(std::memory_order_relaxed); }
 
   void IndicatorSet(bool a_bOverload) {
-    m_fIndicator.store(a_bOverload ? 1.0f : 0.0f, std::memory_order_relaxed);
+    _fIndicator.store(a_bOverload ? 1.0f : 0.0f, std::memory_order_relaxed);
   }
 
  private:
-  std::atomic<float> m_afBandGain[BAND_COUNT];
-  std::atomic<float> m_fInputGain{0.5f};
-  std::atomic<bool> m_bScale{false};
-  std::atomic<float> m_fIndicator{0.0f};
-  std::atomic<bool> m_bLowCut{false};
-  std::atomic<bool> m_bHighQuality{false};
-  std::atomic<int32_t> m_nOversampling{0};
-  std::atomic<bool> m_bBypass{false};
+  std::atomic<float> _afBandGain[BAND_COUNT];
+  std::atomic<float> _fInputGain{ParamModel::UNITY};
+  std::atomic<bool> _bScale{false};
+  std::atomic<float> _fIndicator{0.0f};
+  std::atomic<bool> _bLowCut{false};
+  std::atomic<bool> _bHighQuality{false};
+  std::atomic<int32_t> _nOversampling{0};
+  std::atomic<bool> _bBypass{false};
 };
 
 }  // namespace Mavix

@@ -64,9 +64,9 @@ void CPeakMeter::Process(const float* a_pfSamples, int a_nFrames) {
   const uint32_t nBits = _BlockPeakBits(a_pfSamples, a_nFrames);
   float fBlockPeak;
   std::memcpy(&fBlockPeak, &nBits, sizeof fBlockPeak);
-  float fPeak = m_fPeak.load(std::memory_order_relaxed);
+  float fPeak = _fPeak.load(std::memory_order_relaxed);
   while (fBlockPeak > fPeak &&
-         !m_fPeak.compare_exchange_weak(fPeak, fBlockPeak, std::memory_order_relaxed)) {
+         !_fPeak.compare_exchange_weak(fPeak, fBlockPeak, std::memory_order_relaxed)) {
   }
 }
 

@@ -10,11 +10,11 @@ namespace Mavix {
 class CPeakMeter {
  public:
   void Process(const float* a_pfSamples, int a_nFrames);
-  float Peak() const { return m_fPeak.load(std::memory_order_relaxed); }
-  float Take() { return m_fPeak.exchange(0.0f, std::memory_order_relaxed); }
+  float Peak() const { return _fPeak.load(std::memory_order_relaxed); }
+  float Take() { return _fPeak.exchange(0.0f, std::memory_order_relaxed); }
 
  private:
-  std::atomic<float> m_fPeak{0.0f};
+  std::atomic<float> _fPeak{0.0f};
 };
 
 }  // namespace Mavix

@@ -13,14 +13,6 @@ namespace {
 constexpr double k_fOverloadThreshold = 0.707;
 constexpr float k_fMinSampleRate = 1.0f;
 
-// Gains outside 0..1 are kept as stored but never reach the design tables.
-float _GainClamp(float a_f) {
-  if (std::isnan(a_f)) return 0.5f;
-  return std::clamp(a_f, 0.0f, 1.0f);
-}
-
-bool _IsParamTag(int a_nTag) { return a_nTag >= TAG_FIRST && a_nTag <= TAG_LAST; }
-
 void _FieldWrite(const SParamField& a_rField, char* a_szText) {
   int i = 0;
   for (; i < 8 && a_rField.ach[i] != '\0'; ++i) a_szText[i] = a_rField.ach[i];
@@ -33,56 +25,68 @@ CPluginDSP::CPluginDSP() = default;
 CPluginDSP::~CPluginDSP() = default;
 
 void CPluginDSP::ParamStore(int a_nTag, float a_fValue, bool a_bNormalised) {
-  m_store.Store(a_nTag, a_fValue, a_bNormalised);
+  _store.Store(a_nTag, a_fValue, a_bNormalised);
 }
 
-float CPluginDSP::ParamLoad(int a_nTag, bool a_bNormalised) const { return m_store.Load(a_nTag, a_bNormalised); }
+float CPluginDSP::ParamLoad(int a_nTag, bool a_bNormalised) const { return _store.Load(a_nTag, a_bNormalised); }
 
 float CPluginDSP::ParamNormalised(int a_nTag, float a_fValue, bool a_bNormalised) {
-  return CParameterStore::Normalised(a_nTag, a_fValue, a_bNormalised);
+  return ParamModel::Normalised(a_nTag, a_fValue, a_bNormalised);
 }
 
 void CPluginDSP::ParamNameWrite(int a_nTag, char* a_szText) {
-  if (_IsParamTag(a_nTag)) _FieldWrite(g_aParamNames[a_nTag - TAG_FIRST], a_szText);
+  if (IsParamTag(a_nTag)) _FieldWrite(g_aParamNames[a_nTag - TAG_FIRST], a_szText);
 }
 
 void CPluginDSP::ParamUnitsWrite(int a_nTag, char* a_szText) {
-  if (_IsParamTag(a_nTag)) _FieldWrite(g_aParamUnits[a_nTag - TAG_FIRST], a_szText);
+  if (IsParamTag(a_nTag)) _FieldWrite(g_aParamUnits[a_nTag - TAG_FIRST], a_szText);
 }
 
-void CPluginDSP::ParamDisplayWrite(int a_nTag, char* a_szText) const { m_store.DisplayWrite(a_nTag, a_szText); }
+void CPluginDSP::ParamDisplayWrite(int a_nTag, char* a_szText) const { _store.DisplayWrite(a_nTag, a_szText); }
 
 void CPluginDSP::IndicationUpdate() {
   // Channel 1 is neither read nor reset when channel 0 alone shows overload.
-  float fPeak = m_engine.Meter(0).Take();
-  if (!(static_cast<double>(fPeak) > k_fOverloadThreshold)) fPeak = m_engine.Meter(1).Take();
-  m_store.IndicatorSet(static_cast<double>(fPeak) > k_fOverloadThreshold);
+  float fPeak = _engine.Meter(0).Take();
+  if (!(static_cast<double>(fPeak) > k_fOverloadThreshold)) fPeak = _engine.Meter(1).Take();
+  _store.IndicatorSet(static_cast<double>(fPeak) > k_fOverloadThreshold);
 }
 
 void CPluginDSP::SampleRateSet(float a_fRate) {
   // Below 1 Hz the anti-alias corners (0.45 and 0.495 of the rate, formed in
   // single precision) can round to nothing; no host means such a rate.
   if (!std::isfinite(a_fRate) || a_fRate < k_fMinSampleRate) return;
-  m_engine.SampleRateSet(a_fRate);
+  _engine.SampleRateSet(a_fRate);
+  _fHostRate.store(a_fRate, std::memory_order_relaxed);
+}
+
+int CPluginDSP::ProcessingFactor() const {
+  const int32_t nIndex = _store.OversamplingIndex();
+  return ParamModel::IsOversamplingIndex(nIndex) ? ParamModel::OversamplingFactor(nIndex)
+                                                 : _nFactorInUse.load(std::memory_order_relaxed);
 }
 
 void CPluginDSP::MaxBlockSizeSet(int a_nFrames) {
   if (a_nFrames <= 0) return;
   const int nFrames = std::min(a_nFrames, MAX_RESERVED_FRAMES);
-  m_engine.BlockSizeSet(nFrames);
-  m_engine.BufferReserve(nFrames);
+  _engine.BlockSizeSet(nFrames);
+  _engine.BufferReserve(nFrames);
 }
 
 void CPluginDSP::_ParametersTransfer(int a_nFrames) {
-  m_engine.BlockSizeSet(a_nFrames);
-  m_engine.BypassStep(m_store.Bypass());
-  const int32_t nIndex = m_store.OversamplingIndex();
-  if (nIndex >= 0 && nIndex <= 3) m_engine.OversamplingSet(1 << nIndex);
-  m_engine.InputGainSet(_GainClamp(m_store.InputGain()));
-  m_engine.HighQualitySet(m_store.HighQuality());
-  m_engine.ScaleSet(m_store.Scale());
-  for (int b = 0; b < BAND_COUNT; ++b) m_engine.BandGainSet(b, _GainClamp(m_store.BandGain(b)));
-  m_engine.LowCutSet(m_store.LowCut());
+  _engine.BlockSizeSet(a_nFrames);
+  _engine.BypassStep(_store.Bypass());
+  // An index that selects no factor keeps the factor in use.
+  const int32_t nIndex = _store.OversamplingIndex();
+  if (ParamModel::IsOversamplingIndex(nIndex)) {
+    const int nFactor = ParamModel::OversamplingFactor(nIndex);
+    _engine.OversamplingSet(nFactor);
+    _nFactorInUse.store(nFactor, std::memory_order_relaxed);
+  }
+  _engine.InputGainSet(ParamModel::EffectiveGain(_store.InputGain()));
+  _engine.HighQualitySet(_store.HighQuality());
+  _engine.ScaleSet(_store.Scale());
+  for (int b = 0; b < BAND_COUNT; ++b) _engine.BandGainSet(b, ParamModel::EffectiveGain(_store.BandGain(b)));
+  _engine.LowCutSet(_store.LowCut());
 }
 
 void CPluginDSP::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
@@ -96,13 +100,13 @@ void CPluginDSP::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
   const CFloatEnvironmentGuard guard;
   // A block longer than the buffers is run as consecutive blocks that fit;
   // the smoothers follow the piece length, so glide times stay the same.
-  const int nCapacity = m_engine.FramesCapacity();
+  const int nCapacity = _engine.FramesCapacity();
   for (int nDone = 0; nDone < a_nFrames;) {
     const int nPiece = std::min(a_nFrames - nDone, nCapacity);
     float* apfPiece[CEqualiserEngine::CHANNELS] = {};
     for (int ch = 0; ch < nChannels; ++ch) apfPiece[ch] = a_ppBuffers[ch] + nDone;
     _ParametersTransfer(nPiece);
-    m_engine.Process(apfPiece, nChannels, nPiece);
+    _engine.Process(apfPiece, nChannels, nPiece);
     nDone += nPiece;
   }
 }

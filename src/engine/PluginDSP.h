@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/EqualiserEngine.h"
 #include "engine/ParameterStore.h"
 
@@ -10,7 +12,6 @@ namespace Mavix {
 // by parameter tag.
 class CPluginDSP {
  public:
-  static constexpr int PARAM_TAG_FIRST = 2, PARAM_TAG_LAST = 39, PARAM_TAG_INDICATOR = -3, PARAM_COUNT = 38;
   // Largest buffer the host can make us reserve; longer blocks are processed
   // in pieces.
   static constexpr int MAX_RESERVED_FRAMES = 65536;
@@ -36,13 +37,20 @@ class CPluginDSP {
   void MaxBlockSizeSet(int a_nFrames);
   void Process(float** a_ppBuffers, int a_nChannels, int a_nFrames);
 
-  const CEqualiserEngine& Engine() const { return m_engine; }
+  // The rate the processing path runs at, for views that draw its response:
+  // the host's sample rate and the factor the next block runs at. Any thread.
+  float ProcessingHostRate() const { return _fHostRate.load(std::memory_order_relaxed); }
+  int ProcessingFactor() const;
+
+  const CEqualiserEngine& Engine() const { return _engine; }
 
  private:
   void _ParametersTransfer(int a_nFrames);
 
-  CParameterStore m_store;
-  CEqualiserEngine m_engine;
+  CParameterStore _store;
+  CEqualiserEngine _engine;
+  std::atomic<float> _fHostRate{CEqualiserEngine::DEFAULT_SAMPLE_RATE};
+  std::atomic<int> _nFactorInUse{1};
 };
 
 }  // namespace Mavix

@@ -5,7 +5,7 @@
 namespace Mavix {
 
 CSmoother::CSmoother(float a_fRiseMs, float a_fFallMs, float a_fFraction, float a_fStepRate)
-    : m_rise{-1.0f, a_fFraction, a_fRiseMs, 0.0f}, m_fall{-1.0f, a_fFraction, a_fFallMs, 0.0f} {
+    : _rise{-1.0f, a_fFraction, a_fRiseMs, 0.0f}, _fall{-1.0f, a_fFraction, a_fFallMs, 0.0f} {
   RateSet(a_fStepRate);
 }
 
@@ -19,13 +19,13 @@ void CSmoother::_HalfRateSet(SHalf& a_rHalf, float a_fStepRate) {
 }
 
 void CSmoother::RateSet(float a_fStepRate) {
-  _HalfRateSet(m_rise, a_fStepRate);
-  _HalfRateSet(m_fall, a_fStepRate);
+  _HalfRateSet(_rise, a_fStepRate);
+  _HalfRateSet(_fall, a_fStepRate);
 }
 
 float CSmoother::Step(float& a_rfValue, float a_fTarget) const {
   if (a_rfValue == a_fTarget) return a_rfValue;
-  const SHalf& half = a_fTarget > a_rfValue ? m_rise : m_fall;
+  const SHalf& half = a_fTarget > a_rfValue ? _rise : _fall;
   const float fDistance = std::fabs(a_rfValue - a_fTarget);
   if (fDistance <= 1.0f - half.fFraction)
     a_rfValue = a_fTarget;

@@ -20,14 +20,14 @@ class CSmoother {
   void RateSet(float a_fStepRate);
   float Step(float& a_rfValue, float a_fTarget) const;
 
-  const SHalf& Rise() const { return m_rise; }
-  const SHalf& Fall() const { return m_fall; }
+  const SHalf& Rise() const { return _rise; }
+  const SHalf& Fall() const { return _fall; }
 
  private:
   static void _HalfRateSet(SHalf& a_rHalf, float a_fStepRate);
 
-  SHalf m_rise;
-  SHalf m_fall;
+  SHalf _rise;
+  SHalf _fall;
 };
 
 }  // namespace Mavix

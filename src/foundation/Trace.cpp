@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "foundation/Files.h"
-#include "shell/ProductConstants.h"
+#include "product/ProductConstants.h"
 
 namespace Mavix::Debug {
 

@@ -7,7 +7,7 @@
 #include "patch/FXP.h"
 #include "patch/PatchRecord.h"
 #include "patch/TXPFormat.h"
-#include "shell/ProductConstants.h"
+#include "product/ProductConstants.h"
 #include "shell/VSTDSP.h"
 
 namespace Mavix {

@@ -5,7 +5,7 @@
 
 #include "editor/VSTGUI.h"
 #include "patch/TXPFormat.h"
-#include "shell/ProductConstants.h"
+#include "product/ProductConstants.h"
 #include "shell/TagTable.h"
 #include "shell/VSTDSP.h"
 

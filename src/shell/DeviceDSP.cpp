@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "editor/VSTGUI.h"
-#include "shell/ProductConstants.h"
+#include "product/ProductConstants.h"
 #include "shell/TagTable.h"
 
 namespace Mavix {
@@ -21,6 +21,8 @@ CDeviceDSP::CDeviceDSP(audioMasterCallback a_pHostCallback)
     _pEditor = nullptr;
     throw;
   }
+  pEditor->ProcessingRateSourceSet(
+      [this] { return SProcessingRate{ProcessingHostRate(), ProcessingFactor()}; });
   setEditor(pEditor.release());
 }
 

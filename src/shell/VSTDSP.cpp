@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "editor/VSTGUI.h"
-#include "shell/ProductConstants.h"
+#include "product/ProductConstants.h"
 #include "shell/TagTable.h"
 
 namespace Mavix {

@@ -99,7 +99,6 @@ class CVSTDSP : public AudioEffectX {
   bool PluginChunkSet(const void* a_pData, int a_cbSize, bool a_bIsPreset);
 
   CVSTGUI* EditorObject() const { return _pEditor; }
-  float SampleRate() const { return _fSampleRate; }
 
  protected:
   CVSTGUI* _pEditor;  // owned by the AudioEffect base once registered with setEditor

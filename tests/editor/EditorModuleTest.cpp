@@ -16,9 +16,12 @@
 #include "editor/Plugin.h"
 #include "editor/VSTGUI.h"
 #include "shell/VSTDSP.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 using MavixTest::CPluginHost;
-using MavixTest::HostCall;
+using MavixTest::SHostCall;
 
 namespace {
 
@@ -43,9 +46,9 @@ class EditorModule : public ::testing::Test {
   // The host calls other than the version query, as (opcode, index, value, option).
   std::vector<std::string> Heard() {
     std::vector<std::string> v;
-    for (const HostCall& call : host.Calls())
-      v.push_back(std::to_string(call.opcode) + " " + std::to_string(call.index) + " " +
-                  std::to_string(call.value) + " " + std::to_string(call.opt));
+    for (const SHostCall& call : host.Calls())
+      v.push_back(std::to_string(call.nOpcode) + " " + std::to_string(call.nIndex) + " " +
+                  std::to_string(call.nValue) + " " + std::to_string(call.fOpt));
     return v;
   }
 
@@ -58,7 +61,7 @@ std::string _Call(VstInt32 a_nOpcode, VstInt32 a_nIndex, VstIntPtr a_nValue, flo
          std::to_string(a_fOpt);
 }
 
-TEST_F(EditorModule, InstanceAnnouncesItsEditor) { EXPECT_EQ(effect->flags, 49); }
+TEST_F(EditorModule, InstanceAnnouncesItsEditor) { EXPECT_EQ(effect->flags, MavixTest::EQUALISER_FLAGS); }
 
 TEST_F(EditorModule, RectangleBeforeAnyOpenIsTheControllersSize) {
   ERect* pRect = nullptr;
@@ -116,7 +119,7 @@ TEST_F(EditorModule, GestureReachesTheHostAsBeginAutomateEnd) {
 TEST_F(EditorModule, ValuesAreNormalised) {
   Bridge()->paramValueSet(37, 0.5f);
   EXPECT_EQ(Bridge()->paramValueGet(37), 2.0f / 3.0f);
-  EXPECT_EQ(effect->getParameter(effect, 36), 2.0f / 3.0f);
+  EXPECT_EQ(effect->getParameter(effect, HostIndex::OVERSAMPLING), 2.0f / 3.0f);
   Bridge()->paramValueSet(35, 0.2f);
   EXPECT_EQ(Bridge()->paramValueGet(35), 1.0f);
   EXPECT_EQ(Bridge()->paramValueGet(2), 0.5f);

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "HostIndices.h"
 #include "RecordingViewController.h"
 #include "editor/HeadlessViewController.h"
 #include "editor/Plugin.h"
+#include "editor/ProcessingRateSink.h"
 #include "editor/VSTGUI.h"
+#include "engine/ParameterModel.h"
 #include "shell/DeviceDSP.h"
 
 using MavixTest::CRecordingViewController;
@@ -190,7 +193,7 @@ TEST_F(EditorObject, ProgramNameLivesInTheEditorObjectAcrossOpenAndClose) {
 TEST_F(EditorObject, InstanceWithoutAControllerStillServesTheEditorOpcodes) {
   Mavix::SetViewControllerFactory([] { return std::shared_ptr<Mavix::CPluginViewController>(); });
   device = new Mavix::CDeviceDSP(nullptr);
-  EXPECT_EQ(device->getAeffect()->flags, 49);
+  EXPECT_EQ(device->getAeffect()->flags, MavixTest::EQUALISER_FLAGS);
   const ERect rect = Rect();
   EXPECT_EQ(rect.right, 0);
   EXPECT_EQ(rect.bottom, 0);
@@ -215,6 +218,37 @@ TEST_F(EditorObject, EmptyFactoryRestoresTheHeadlessController) {
   EXPECT_EQ(Editor().Bridge()->DSP(), static_cast<Mavix::CVSTDSP*>(device));
   EXPECT_EQ(Editor().OnTXPExport("<a>b</a>\r\n", true), "<a>b</a>\r\n");
   EXPECT_EQ(controllersMade, 0);
+}
+
+// A controller that also wants to know the rate the audio path runs at.
+class CRateRecordingViewController : public CRecordingViewController, public Mavix::CProcessingRateSink {
+ public:
+  void ProcessingRateSet(const Mavix::SProcessingRate& a_rRate) override { vRates.push_back(a_rRate); }
+  std::vector<Mavix::SProcessingRate> vRates;
+};
+
+TEST(EditorObjectRate, ControllerLearnsTheRateAndFactorTheInstanceRunsAt) {
+  std::shared_ptr<CRateRecordingViewController> controller;
+  const Mavix::ViewControllerFactory previous = Mavix::SetViewControllerFactory([&] {
+    controller = std::make_shared<CRateRecordingViewController>();
+    return controller;
+  });
+  auto* device = new Mavix::CDeviceDSP(nullptr);
+  auto idle = [&] {
+    device->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+    return controller->vRates.back();
+  };
+  device->dispatcher(effSetSampleRate, 0, 0, nullptr, 96000.0f);
+  device->setParameter(MavixTest::HostIndex::OVERSAMPLING, 2.0f / 3.0f);
+  EXPECT_EQ(idle(), (Mavix::SProcessingRate{96000.0f, 4}));
+  // Once a block ran at x4, an index that selects no factor keeps x4, as the engine does.
+  std::vector<float> left(64), right(64);
+  float* apf[2] = {left.data(), right.data()};
+  device->processReplacing(apf, apf, 64);
+  device->ParamValueSet(Mavix::TAG_OVERSAMPLING, 7.0f, false);
+  EXPECT_EQ(idle(), (Mavix::SProcessingRate{96000.0f, 4}));
+  device->dispatcher(effClose, 0, 0, nullptr, 0.0f);
+  Mavix::SetViewControllerFactory(previous);
 }
 
 }  // namespace

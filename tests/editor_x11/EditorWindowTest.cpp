@@ -21,11 +21,11 @@
 #include "PluginHost.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
-#include "engine/ParamTags.h"
+#include "engine/ParameterModel.h"
 #include "shell/TagTable.h"
 
 using MavixTest::CPluginHost;
-using MavixTest::HostCall;
+using MavixTest::SHostCall;
 namespace Layout = Mavix::EditorLayout;
 
 namespace {
@@ -102,10 +102,10 @@ class EditorWindow : public ::testing::Test {
   }
   std::vector<SEdit> Edits() {
     std::vector<SEdit> v;
-    for (const HostCall& call : pHost->Calls())
-      if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterAutomate ||
-          call.opcode == audioMasterEndEdit)
-        v.push_back({call.opcode, call.index, call.opt});
+    for (const SHostCall& call : pHost->Calls())
+      if (call.nOpcode == audioMasterBeginEdit || call.nOpcode == audioMasterAutomate ||
+          call.nOpcode == audioMasterEndEdit)
+        v.push_back({call.nOpcode, call.nIndex, call.fOpt});
     return v;
   }
   bool GestureEnded() {

@@ -111,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(Bands, BandResponse, ::testing::ValuesIn(_Runs()),
 // result on both channels.
 TEST(BandFilter, ZeroDecibelSectionPassesSamplesUntouched) {
   Mavix::CBandFilter band(12);
-  band.Retune(false);
   std::vector<float> vf = {0.1f, -0.7f, 1e-40f, -0.0f, 3.0f};
   const std::vector<float> vfIn = vf;
   band.Process(vf.data(), int(vf.size()));

@@ -44,24 +44,24 @@ bool _Close(double a_fGot, double a_fWant) {
 
 class ButterworthDesign : public ::testing::TestWithParam<SDesign> {
  protected:
-  Dsp::Butterworth::LowPass<32> m_filter;
+  Dsp::Butterworth::LowPass<32> _filter;
 };
 
 TEST_P(ButterworthDesign, MagnitudeFollowsThePrewarpedButterworthLaw) {
   const SDesign d = GetParam();
-  m_filter.setup(d.nOrder, d.fRate, d.fCorner);
-  EXPECT_EQ(m_filter.getNumStages(), (d.nOrder + 1) / 2);
-  EXPECT_NEAR(std::abs(m_filter.response(0.0)), 1.0, 1e-12);
-  EXPECT_NEAR(Db(std::abs(m_filter.response(d.fCorner / d.fRate))), -3.0103, 1e-4);
+  _filter.setup(d.nOrder, d.fRate, d.fCorner);
+  EXPECT_EQ(_filter.getNumStages(), (d.nOrder + 1) / 2);
+  EXPECT_NEAR(std::abs(_filter.response(0.0)), 1.0, 1e-12);
+  EXPECT_NEAR(Db(std::abs(_filter.response(d.fCorner / d.fRate))), -3.0103, 1e-4);
   for (double f : _Frequencies(d)) {
-    const double fGot = std::abs(m_filter.response(f / d.fRate));
+    const double fGot = std::abs(_filter.response(f / d.fRate));
     EXPECT_PRED2(_Close, fGot, _AnalyticMagnitude(d, f)) << "at " << f << " Hz";
   }
 }
 
 TEST_P(ButterworthDesign, MagnitudeMatchesScipy) {
   const SDesign d = GetParam();
-  m_filter.setup(d.nOrder, d.fRate, d.fCorner);
+  _filter.setup(d.nOrder, d.fRate, d.fCorner);
   const std::vector<double> vf = _Frequencies(d);
   std::ostringstream args;
   args.precision(17);
@@ -70,23 +70,23 @@ TEST_P(ButterworthDesign, MagnitudeMatchesScipy) {
   const std::vector<double> vfScipy = MavixTest::ScipyReference(args.str());
   if (vfScipy.size() != vf.size()) GTEST_SKIP() << "SciPy reference unavailable";
   for (size_t i = 0; i < vf.size(); ++i)
-    EXPECT_PRED2(_Close, std::abs(m_filter.response(vf[i] / d.fRate)), vfScipy[i]) << "at " << vf[i] << " Hz";
+    EXPECT_PRED2(_Close, std::abs(_filter.response(vf[i] / d.fRate)), vfScipy[i]) << "at " << vf[i] << " Hz";
 }
 
 TEST_P(ButterworthDesign, RunningTheCascadeGivesTheDesignedGain) {
   const SDesign d = GetParam();
-  m_filter.setup(d.nOrder, d.fRate, d.fCorner);
+  _filter.setup(d.nOrder, d.fRate, d.fCorner);
   // A constant settles to itself.
   std::vector<float> vf(size_t(d.fRate * 0.2), 0.25f);
-  m_filter.process(int(vf.size()), vf.data());
+  _filter.process(int(vf.size()), vf.data());
   EXPECT_NEAR(vf.back(), 0.25f, 1e-6);
   // A tone at the corner and one in the passband come out as the response says.
   for (double f : {d.fCorner, d.fCorner * 0.5}) {
-    m_filter.reset();
+    _filter.reset();
     std::vector<float> tone = MavixTest::Sine(f / d.fRate, size_t(d.fRate * 1.0));
-    m_filter.process(int(tone.size()), tone.data());
+    _filter.process(int(tone.size()), tone.data());
     const double fAmplitude = MavixTest::ToneAmplitude(tone, tone.size() / 2, f / d.fRate) / 0.5;
-    EXPECT_NEAR(fAmplitude, std::abs(m_filter.response(f / d.fRate)), 1e-5) << "at " << f << " Hz";
+    EXPECT_NEAR(fAmplitude, std::abs(_filter.response(f / d.fRate)), 1e-5) << "at " << f << " Hz";
   }
 }
 

@@ -9,9 +9,10 @@
 
 namespace {
 
-// The host and editor threads store parameters and update the indicator while
-// the audio thread processes; run under -fsanitize=thread this shows that
-// every shared field is accessed safely.
+// The host and editor threads store parameters, update the indicator and read
+// the processing rate (as the editor does for its curve) while the audio
+// thread processes; run under -fsanitize=thread this shows that every shared
+// field is accessed safely.
 TEST(Threads, StoringWhileProcessing) {
   Mavix::CPluginDSP dsp;
   dsp.SampleRateSet(44100.0f);
@@ -20,12 +21,14 @@ TEST(Threads, StoringWhileProcessing) {
   std::thread editor([&] {
     for (int i = 0; i < 20000 && !bDone.load(); ++i) {
       const float v = float(i % 11) / 10.0f;
-      dsp.ParamStore(2 + i % 38, v, true);
-      dsp.ParamStore(37, float(i % 4), false);
+      dsp.ParamStore(Mavix::TAG_FIRST + i % Mavix::TAG_COUNT, v, true);
+      dsp.ParamStore(Mavix::TAG_OVERSAMPLING, float(i % 4), false);
       dsp.IndicationUpdate();
       char sz[16];
-      dsp.ParamDisplayWrite(2 + i % 38, sz);
-      (void)dsp.ParamLoad(-3, true);
+      dsp.ParamDisplayWrite(Mavix::TAG_FIRST + i % Mavix::TAG_COUNT, sz);
+      (void)dsp.ParamLoad(Mavix::TAG_INDICATOR, true);
+      (void)dsp.ProcessingHostRate();
+      (void)dsp.ProcessingFactor();
     }
   });
   std::vector<float> left(256), right(256);

@@ -44,7 +44,7 @@ struct SStates {
 
 SStates _States(const CEqualiserEngine& a_rEngine) {
   const auto& os = a_rEngine.Oversampler(0);
-  return {a_rEngine.Band(10, 0).State().s1, a_rEngine.LowCut(0).m_s1, os.UpFilter(false).state(0).s1,
+  return {a_rEngine.Band(10, 0).State().s1, a_rEngine.LowCut(0).State().s1, os.UpFilter(false).state(0).s1,
           os.UpFilter(true).state(0).s1};
 }
 
@@ -191,7 +191,7 @@ TEST(EngineInput, GainsOutsideTheRangeAreClampedWhereTheEngineReadsThem) {
   EXPECT_EQ(dsp.Engine().BandGain(3), 1.0f);
   EXPECT_EQ(dsp.Engine().BandGain(4), 0.0f);
   EXPECT_EQ(dsp.Engine().BandGain(5), 0.5f);
-  EXPECT_EQ(dsp.Engine().GainStage().m_fGain, 2.0f);
+  EXPECT_EQ(dsp.Engine().GainStage().Gain(), 2.0f);
 }
 
 TEST(EngineInput, HostAnnouncementsAndBlocksThatCannotBeUsed) {
@@ -218,7 +218,7 @@ TEST(EngineInput, HostAnnouncementsAndBlocksThatCannotBeUsed) {
   // An index that selects no factor keeps the one in use.
   dsp.ParamStore(Mavix::TAG_OVERSAMPLING, 7.0f, false);
   Settle(dsp, 2, 64);
-  EXPECT_EQ(dsp.Engine().Oversampler(1).m_nFactor, 2);
+  EXPECT_EQ(dsp.Engine().Oversampler(1).Factor(), 2);
 
   // A block longer than anything announced runs in pieces that fit.
   dsp.MaxBlockSizeSet(0);

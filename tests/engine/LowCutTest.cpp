@@ -61,9 +61,7 @@ TEST(LowCut, DesignedAtTheOversampledRateThroughTheEngine) {
   Mavix::CLowCutFilter want;
   want.Design(4 * 48000.0);
   const Mavix::CLowCutFilter& got = dsp.Engine().LowCut(1);
-  EXPECT_EQ(got.m_b0, want.m_b0);
-  EXPECT_EQ(got.m_a1, want.m_a1);
-  EXPECT_EQ(got.m_a2, want.m_a2);
+  EXPECT_EQ(got.Coefficients(), want.Coefficients());
   // The low cut runs: a constant dies away.
   std::vector<float> out = RunStereo(dsp, std::vector<float>(48000, 0.5f), 512);
   EXPECT_LT(std::fabs(out.back()), 1e-3f);

@@ -8,6 +8,7 @@
 
 #include "EngineTestUtil.h"
 #include "PathLockstep.h"
+#include "Signals.h"
 
 #if defined(__x86_64__)
 #include <xmmintrin.h>
@@ -17,12 +18,6 @@ namespace {
 
 using MavixTest::CPathLockstep;
 using namespace Mavix;
-
-bool _AllFinite(const std::vector<float>& a_vf) {
-  for (float f : a_vf)
-    if (!std::isfinite(f)) return false;
-  return true;
-}
 
 TEST(NonFiniteInput, OutputIsFiniteAgainOneBlockLater) {
   const float afBad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -43,7 +38,7 @@ TEST(NonFiniteInput, OutputIsFiniteAgainOneBlockLater) {
       // Every path must agree, through the bad block too.
       ASSERT_EQ(lockstep.Block(bad.data(), vf.data(), 256), "") << szWhat;
       ASSERT_EQ(lockstep.Block(vf.data(), vf.data(), 256), "") << szWhat;
-      EXPECT_TRUE(_AllFinite(lockstep.LastOutput())) << szWhat;
+      EXPECT_TRUE(MavixTest::AllFinite(lockstep.LastOutput())) << szWhat;
       for (size_t i = 0; i < lockstep.PathCount(); ++i) {
         for (int ch = 0; ch < 2; ++ch) EXPECT_TRUE(std::isfinite(lockstep.Dsp(i).Engine().MeterPeak(ch))) << szWhat;
       }
@@ -121,7 +116,7 @@ TEST(BandsBeyondNyquist, PassTheSignalUnchanged) {
       dsp.ParamStore(Mavix::TAG_LOW_CUT, 1.0f, true);
       outputs[nRun] = MavixTest::RunStereo(dsp, input, 256);
     }
-    EXPECT_TRUE(_AllFinite(outputs[1])) << c.fRate << " Hz";
+    EXPECT_TRUE(MavixTest::AllFinite(outputs[1])) << c.fRate << " Hz";
     EXPECT_EQ(std::memcmp(outputs[0].data(), outputs[1].data(), input.size() * sizeof(float)), 0) << c.fRate << " Hz";
     if (c.fRate < 60.0f) {
       EXPECT_EQ(std::memcmp(outputs[0].data(), input.data(), input.size() * sizeof(float)), 0) << c.fRate << " Hz";

@@ -38,7 +38,7 @@ TEST_P(Oversampling, ConstantAndToneGainsMatchThePrediction) {
   Mavix::CPluginDSP dsp;
   std::vector<float> constant = RunStereo(*_Make(dsp, p), std::vector<float>(22050, 0.5f), 512);
   EXPECT_NEAR(constant.back() / 0.5, vfWant[0], 2e-6);
-  EXPECT_EQ(dsp.Engine().Oversampler(0).m_nFactor, nFactor);
+  EXPECT_EQ(dsp.Engine().Oversampler(0).Factor(), nFactor);
 
   Mavix::CPluginDSP dspTone;
   const double fCycles = 1000.0 / 44100.0;

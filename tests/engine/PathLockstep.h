@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/ChainKernel.h"
-#include "engine/ParamTags.h"
+#include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
 
 namespace MavixTest {
@@ -21,39 +21,39 @@ class CPathLockstep {
     using Mavix::Chain::eKernelPath;
     for (eKernelPath e : {eKernelPath::Reference, eKernelPath::Sse2, eKernelPath::Avx2, eKernelPath::Avx512}) {
       if (!Mavix::Chain::PathAvailable(e)) continue;
-      m_vePaths.push_back(e);
-      m_vpDsps.push_back(std::make_unique<Mavix::CPluginDSP>());
+      _vePaths.push_back(e);
+      _vpDsps.push_back(std::make_unique<Mavix::CPluginDSP>());
     }
-    for (auto& pDsp : m_vpDsps) {
+    for (auto& pDsp : _vpDsps) {
       pDsp->SampleRateSet(a_fRate);
       pDsp->MaxBlockSizeSet(a_nMaxBlock);
     }
   }
   ~CPathLockstep() { Mavix::Chain::PathForceClear(); }
 
-  size_t PathCount() const { return m_vePaths.size(); }
+  size_t PathCount() const { return _vePaths.size(); }
   void Store(int a_nTag, float a_fValue, bool a_bNormalised = true) {
-    for (auto& pDsp : m_vpDsps) pDsp->ParamStore(a_nTag, a_fValue, a_bNormalised);
+    for (auto& pDsp : _vpDsps) pDsp->ParamStore(a_nTag, a_fValue, a_bNormalised);
   }
   void SampleRateSet(float a_fRate) {
-    for (auto& pDsp : m_vpDsps) pDsp->SampleRateSet(a_fRate);
+    for (auto& pDsp : _vpDsps) pDsp->SampleRateSet(a_fRate);
   }
 
   // Empty when every path agrees with the reference.
   std::string Block(const float* a_pfLeft, const float* a_pfRight, int a_nFrames, int a_nChannels = 2) {
     std::vector<float> reference;
-    for (size_t i = 0; i < m_vpDsps.size(); ++i) {
+    for (size_t i = 0; i < _vpDsps.size(); ++i) {
       std::vector<float> left(a_pfLeft, a_pfLeft + a_nFrames), right(a_pfRight, a_pfRight + a_nFrames);
       float* apf[2] = {left.data(), right.data()};
-      Mavix::Chain::PathForce(m_vePaths[i]);
-      m_vpDsps[i]->Process(apf, a_nChannels, a_nFrames);
+      Mavix::Chain::PathForce(_vePaths[i]);
+      _vpDsps[i]->Process(apf, a_nChannels, a_nFrames);
       left.insert(left.end(), right.begin(), right.end());
       if (i == 0) {
         reference = std::move(left);
-        m_vfLastOutput = reference;
+        _vfLastOutput = reference;
         continue;
       }
-      const std::string szPath = Mavix::Chain::PathName(m_vePaths[i]);
+      const std::string szPath = Mavix::Chain::PathName(_vePaths[i]);
       for (size_t n = 0; n < reference.size(); ++n) {
         if (std::memcmp(&reference[n], &left[n], sizeof(float)) != 0) {
           std::ostringstream os;
@@ -63,15 +63,15 @@ class CPathLockstep {
           return os.str();
         }
       }
-      const std::string szState = _StatesCompare(m_vpDsps[0]->Engine(), m_vpDsps[i]->Engine());
+      const std::string szState = _StatesCompare(_vpDsps[0]->Engine(), _vpDsps[i]->Engine());
       if (!szState.empty()) return szPath + ": " + szState;
     }
     return {};
   }
 
   // Channel 0 then channel 1 of the reference's last block.
-  const std::vector<float>& LastOutput() const { return m_vfLastOutput; }
-  const Mavix::CPluginDSP& Dsp(size_t a_n) const { return *m_vpDsps[a_n]; }
+  const std::vector<float>& LastOutput() const { return _vfLastOutput; }
+  const Mavix::CPluginDSP& Dsp(size_t a_n) const { return *_vpDsps[a_n]; }
 
  private:
   static bool _Same(double a_a, double a_b) { return std::memcmp(&a_a, &a_b, sizeof(double)) == 0; }
@@ -82,7 +82,8 @@ class CPathLockstep {
         const auto &sa = a_rA.Band(b, ch).State(), &sb = a_rB.Band(b, ch).State();
         if (!_Same(sa.s1, sb.s1) || !_Same(sa.s2, sb.s2)) return "state of band " + std::to_string(b);
       }
-      if (!_Same(a_rA.LowCut(ch).m_s1, a_rB.LowCut(ch).m_s1) || !_Same(a_rA.LowCut(ch).m_s2, a_rB.LowCut(ch).m_s2))
+      const auto &la = a_rA.LowCut(ch).State(), &lb = a_rB.LowCut(ch).State();
+      if (!_Same(la.s1, lb.s1) || !_Same(la.s2, lb.s2))
         return "low-cut state";
       for (bool bHq : {false, true}) {
         for (bool bUp : {false, true}) {
@@ -100,9 +101,9 @@ class CPathLockstep {
     return {};
   }
 
-  std::vector<Mavix::Chain::eKernelPath> m_vePaths;
-  std::vector<std::unique_ptr<Mavix::CPluginDSP>> m_vpDsps;
-  std::vector<float> m_vfLastOutput;
+  std::vector<Mavix::Chain::eKernelPath> _vePaths;
+  std::vector<std::unique_ptr<Mavix::CPluginDSP>> _vpDsps;
+  std::vector<float> _vfLastOutput;
 };
 
 }  // namespace MavixTest

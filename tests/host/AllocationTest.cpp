@@ -7,6 +7,9 @@
 
 #include "CountingAllocator.h"
 #include "PluginHost.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 namespace {
 
@@ -31,10 +34,10 @@ TEST(AudioPath, AllocatesNothingAtAnyBlockLengthOrSetting) {
                               {1, 1, 1, 0}, {1, 0, 1, 1},       {0, 0, 0, 0}};
   int round = 0;
   for (const Setting& s : settings) {
-    e->setParameter(e, 36, s.oversampling);
-    e->setParameter(e, 35, s.highQuality);
-    e->setParameter(e, 34, s.lowCut);
-    e->setParameter(e, 37, s.bypass);
+    e->setParameter(e, HostIndex::OVERSAMPLING, s.oversampling);
+    e->setParameter(e, HostIndex::HIGH_QUALITY, s.highQuality);
+    e->setParameter(e, HostIndex::LOW_CUT, s.lowCut);
+    e->setParameter(e, HostIndex::BYPASS, s.bypass);
     for (int frames : {64, 512, 100, 4096, 1}) {
       for (int band = 0; band < 32; ++band)
         e->setParameter(e, band, (band + round) % 2 ? 0.8f : 0.2f);

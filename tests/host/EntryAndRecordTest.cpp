@@ -8,6 +8,9 @@
 #include <string>
 
 #include "PluginHost.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 using MavixTest::CPluginHost;
 
@@ -33,13 +36,13 @@ TEST(Module, ExportsTheEntryPointAlone) {
 
 TEST(Entry, RefusesAHostThatDoesNotAnswerTheVersionQuery) {
   CPluginHost host;
-  host.versionAnswer = 0;
+  host.nVersionAnswer = 0;
   EXPECT_EQ(host.Create(), nullptr);
   const auto calls = host.Calls();
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].opcode, audioMasterVersion);
-  EXPECT_EQ(calls[0].effect, nullptr);
-  EXPECT_FALSE(calls[0].hasPtr);
+  EXPECT_EQ(calls[0].nOpcode, audioMasterVersion);
+  EXPECT_EQ(calls[0].pEffect, nullptr);
+  EXPECT_FALSE(calls[0].bHasPtr);
 }
 
 TEST(Entry, RefusesANullCallback) {
@@ -66,13 +69,14 @@ TEST(Record, ShowsTheEqualiserAfterConstruction) {
   EXPECT_EQ(e->numParams, 38);
   EXPECT_EQ(e->numInputs, 2);
   EXPECT_EQ(e->numOutputs, 2);
-  EXPECT_EQ(e->flags, 49);
+  EXPECT_EQ(e->flags, MavixTest::EQUALISER_FLAGS);
   EXPECT_EQ(e->uniqueID, 0x4D673778);
   EXPECT_EQ(e->version, 1000);
   EXPECT_EQ(e->initialDelay, 0);
   EXPECT_EQ(e->ioRatio, 1.0f);
-  EXPECT_EQ(e->resvd1, 0);
-  EXPECT_EQ(e->resvd2, 0);
+  // The host's own fields, as the entry point hands the record over.
+  EXPECT_EQ(host.RecordAsCreated().resvd1, 0);
+  EXPECT_EQ(host.RecordAsCreated().resvd2, 0);
   EXPECT_NE(e->object, nullptr);
   EXPECT_NE(e->dispatcher, nullptr);
   EXPECT_NE(e->process, nullptr);
@@ -90,9 +94,9 @@ TEST(Record, EveryCallCreatesAnIndependentInstance) {
   ASSERT_NE(b, nullptr);
   EXPECT_NE(a, b);
   EXPECT_NE(a->object, b->object);
-  a->setParameter(a, 3, 0.9f);
-  EXPECT_FLOAT_EQ(a->getParameter(a, 3), 0.9f);
-  EXPECT_FLOAT_EQ(b->getParameter(b, 3), 0.5f);
+  a->setParameter(a, HostIndex::Band(3), 0.9f);
+  EXPECT_FLOAT_EQ(a->getParameter(a, HostIndex::Band(3)), 0.9f);
+  EXPECT_FLOAT_EQ(b->getParameter(b, HostIndex::Band(3)), 0.5f);
 }
 
 TEST(Record, CloseAnswersOne) {

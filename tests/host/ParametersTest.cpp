@@ -8,7 +8,10 @@
 #include <limits>
 #include <string>
 
+#include "HostIndices.h"
 #include "PluginHost.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 using MavixTest::CPluginHost;
 
@@ -52,9 +55,11 @@ TEST_F(Parameters, NamesUnitsAndDefaultsInHostOrder) {
     float value;
     const char* display;
   };
-  const Row rows[] = {{32, "Input Ga", 0.5f, "1.0"}, {33, "Scale", 0.0f, "+/-6 dB"},
-                      {34, "Low Cut ", 0.0f, "Out"},  {35, "High Qua", 0.0f, "Off"},
-                      {36, "Oversamp", 0.0f, "OS x1"}, {37, "Bypass", 0.0f, "Off"}};
+  const Row rows[] = {
+      {HostIndex::INPUT_GAIN, "Input Ga", 0.5f, "1.0"},    {HostIndex::SCALE, "Scale", 0.0f, "+/-6 dB"},
+      {HostIndex::LOW_CUT, "Low Cut ", 0.0f, "Out"},       {HostIndex::HIGH_QUALITY, "High Qua", 0.0f, "Off"},
+      {HostIndex::OVERSAMPLING, "Oversamp", 0.0f, "OS x1"}, {HostIndex::BYPASS, "Bypass", 0.0f, "Off"},
+  };
   for (const Row& row : rows) {
     EXPECT_EQ(Name(row.index), row.name);
     EXPECT_EQ(Unit(row.index), "");
@@ -64,42 +69,42 @@ TEST_F(Parameters, NamesUnitsAndDefaultsInHostOrder) {
 }
 
 TEST_F(Parameters, SetStoresThroughTheTagTableAndReportsBack) {
-  Set(0, 0.25f);
-  EXPECT_EQ(Get(0), 0.25f);
+  Set(HostIndex::Band(0), 0.25f);
+  EXPECT_EQ(Get(HostIndex::Band(0)), 0.25f);
   auto automate = host.CallsWith(audioMasterAutomate);
   ASSERT_EQ(automate.size(), 1u);
-  EXPECT_EQ(automate[0].index, 0);
-  EXPECT_EQ(automate[0].opt, 0.25f);
-  EXPECT_EQ(automate[0].effect, effect);
+  EXPECT_EQ(automate[0].nIndex, HostIndex::Band(0));
+  EXPECT_EQ(automate[0].fOpt, 0.25f);
+  EXPECT_EQ(automate[0].pEffect, effect);
 
-  Set(36, 1.0f);  // Oversampling, tag 37
-  EXPECT_EQ(Display(36), "OS x8");
-  EXPECT_EQ(Get(36), 1.0f);
-  Set(36, 0.5f);
-  EXPECT_EQ(Display(36), "OS x4");
-  EXPECT_FLOAT_EQ(Get(36), 2.0f / 3.0f);
-  Set(35, 1.0f);  // High Quality, tag 38
-  EXPECT_EQ(Display(35), "On");
-  Set(33, 0.2f);  // Scale: any non-zero value is the wide range
-  EXPECT_EQ(Get(33), 1.0f);
-  EXPECT_EQ(Display(33), "+/-12 dB");
-  Set(0, 0.75f);
-  EXPECT_EQ(Display(0), "+6.00");
-  Set(33, 0.0f);
-  EXPECT_EQ(Display(0), "+3.00");
-  Set(1, 0.0f);
-  EXPECT_EQ(Display(1), "-6.00");
-  Set(32, 1.0f);
-  EXPECT_EQ(Display(32), "2.0");
+  Set(HostIndex::OVERSAMPLING, 1.0f);  // Oversampling, tag 37
+  EXPECT_EQ(Display(HostIndex::OVERSAMPLING), "OS x8");
+  EXPECT_EQ(Get(HostIndex::OVERSAMPLING), 1.0f);
+  Set(HostIndex::OVERSAMPLING, 0.5f);
+  EXPECT_EQ(Display(HostIndex::OVERSAMPLING), "OS x4");
+  EXPECT_FLOAT_EQ(Get(HostIndex::OVERSAMPLING), 2.0f / 3.0f);
+  Set(HostIndex::HIGH_QUALITY, 1.0f);  // High Quality, tag 38
+  EXPECT_EQ(Display(HostIndex::HIGH_QUALITY), "On");
+  Set(HostIndex::SCALE, 0.2f);  // Scale: any non-zero value is the wide range
+  EXPECT_EQ(Get(HostIndex::SCALE), 1.0f);
+  EXPECT_EQ(Display(HostIndex::SCALE), "+/-12 dB");
+  Set(HostIndex::Band(0), 0.75f);
+  EXPECT_EQ(Display(HostIndex::Band(0)), "+6.00");
+  Set(HostIndex::SCALE, 0.0f);
+  EXPECT_EQ(Display(HostIndex::Band(0)), "+3.00");
+  Set(HostIndex::Band(1), 0.0f);
+  EXPECT_EQ(Display(HostIndex::Band(1)), "-6.00");
+  Set(HostIndex::INPUT_GAIN, 1.0f);
+  EXPECT_EQ(Display(HostIndex::INPUT_GAIN), "2.0");
 
   automate = host.CallsWith(audioMasterAutomate);
   ASSERT_EQ(automate.size(), 9u);
-  EXPECT_EQ(automate[1].index, 36);
-  EXPECT_EQ(automate[1].opt, 1.0f);
+  EXPECT_EQ(automate[1].nIndex, HostIndex::OVERSAMPLING);
+  EXPECT_EQ(automate[1].fOpt, 1.0f);
 }
 
 TEST_F(Parameters, IndicesOutsideTheTableAreIgnored) {
-  for (int index : {-1, 38, 1000, std::numeric_limits<int>::min()}) {
+  for (int index : {-1, HostIndex::COUNT, 1000, std::numeric_limits<int>::min()}) {
     Set(index, 0.9f);
     EXPECT_EQ(Get(index), 0.0f);
     char buffer[16];
@@ -114,12 +119,12 @@ TEST_F(Parameters, IndicesOutsideTheTableAreIgnored) {
 
 TEST_F(Parameters, UnusualValuesReadBackAsStoredAndDisplaySafely) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  Set(5, 1.5f);
-  EXPECT_EQ(Get(5), 1.5f);
-  Set(6, nan);
-  EXPECT_TRUE(std::isnan(Get(6)));
-  Set(36, 7.0f);  // an index beyond the four factors
-  const std::string text = Display(36);
+  Set(HostIndex::Band(5), 1.5f);
+  EXPECT_EQ(Get(HostIndex::Band(5)), 1.5f);
+  Set(HostIndex::Band(6), nan);
+  EXPECT_TRUE(std::isnan(Get(HostIndex::Band(6))));
+  Set(HostIndex::OVERSAMPLING, 7.0f);  // an index beyond the four factors
+  const std::string text = Display(HostIndex::OVERSAMPLING);
   EXPECT_LE(text.size(), 8u);
-  for (int i = 0; i < 38; ++i) EXPECT_LE(Display(i).size(), 8u) << i;
+  for (int i = 0; i < HostIndex::COUNT; ++i) EXPECT_LE(Display(i).size(), 8u) << i;
 }

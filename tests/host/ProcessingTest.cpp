@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "PluginHost.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 using MavixTest::CPluginHost;
 
@@ -51,8 +54,8 @@ TEST_F(Processing, InPlaceEqualsSeparateBuffers) {
   AEffect* twin = h.Create();
   h.Prepare(twin, 44100.0f, 512);
   for (AEffect* e : {effect, twin}) {
-    e->setParameter(e, 10, 0.9f);
-    e->setParameter(e, 25, 0.1f);
+    e->setParameter(e, HostIndex::Band(10), 0.9f);
+    e->setParameter(e, HostIndex::Band(25), 0.1f);
   }
   for (int block = 0; block < 20; ++block) {
     auto left = Noise(512, 10 + block), right = Noise(512, 50 + block);
@@ -79,7 +82,7 @@ TEST_F(Processing, ZeroAndNegativeFrameCountsTouchNothing) {
 }
 
 TEST_F(Processing, TheBoostedBandIsAudible) {
-  effect->setParameter(effect, 18, 1.0f);  // 1000 Hz, +6 dB
+  effect->setParameter(effect, HostIndex::BAND_1000_HZ, 1.0f);  // +6 dB
   // Let the glide settle, then measure a 1 kHz sine's gain.
   std::vector<float> l(512), r(512);
   double phase = 0, peak = 0;

@@ -10,6 +10,7 @@
 #include "ExpectedTexts.h"
 #include "PatchFixtures.h"
 #include "PluginHost.h"
+#include "HostIndices.h"
 
 using namespace MavixTest;
 
@@ -50,7 +51,7 @@ TEST(HostStateChunk, SavedProjectReopensWithEveryParameter) {
   AEffect* pSource = host.Create();
   ASSERT_NE(pSource, nullptr);
   for (int i = 0; i < 38; ++i) pSource->setParameter(pSource, i, static_cast<float>((i * 37) % 101) / 100.0f);
-  pSource->setParameter(pSource, 36, 2.0f / 3.0f);  // oversampling by 4
+  pSource->setParameter(pSource, HostIndex::OVERSAMPLING, 2.0f / 3.0f);  // oversampling by 4
   const std::vector<float> vWant = Parameters(pSource);
 
   for (const bool bIsPreset : {false, true}) {
@@ -72,8 +73,8 @@ TEST(HostStateChunk, BinaryPatchRecordIsApplied) {
   CPluginHost host;
   AEffect* pEffect = host.Create();
   EXPECT_EQ(SetChunk(host, pEffect, Record({{5, 0.25f}, {37, 3.0f}, {99, 1.0f}}), false), 1);
-  EXPECT_FLOAT_EQ(pEffect->getParameter(pEffect, 3), 0.25f);  // tag 5
-  EXPECT_FLOAT_EQ(pEffect->getParameter(pEffect, 36), 1.0f);  // oversampling index 3
+  EXPECT_FLOAT_EQ(pEffect->getParameter(pEffect, HostIndex::Band(3)), 0.25f);  // tag 5
+  EXPECT_FLOAT_EQ(pEffect->getParameter(pEffect, HostIndex::OVERSAMPLING), 1.0f);  // oversampling index 3
 }
 
 TEST(HostStateChunk, RefusedChunksChangeNothing) {

@@ -15,6 +15,9 @@
 
 #include "PluginHost.h"
 #include "Signals.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 TEST(ConcurrentHostCalls, AutomationOnTheAudioThreadWhileTwoOtherThreadsUseTheRecord) {
   MavixTest::CPluginHost host;
@@ -34,9 +37,9 @@ TEST(ConcurrentHostCalls, AutomationOnTheAudioThreadWhileTwoOtherThreadsUseTheRe
       // Automation lanes: a band, the input gain and, now and then, the
       // oversampling factor and the bypass, all between two blocks.
       e->setParameter(e, static_cast<VstInt32>(n % 32), static_cast<float>(n % 17) / 16.0f);
-      e->setParameter(e, 32, 0.4f + static_cast<float>(n % 5) / 20.0f);
-      if (n % 64 == 0) e->setParameter(e, 36, static_cast<float>((n / 64) % 4) / 3.0f);
-      if (n % 256 == 0) e->setParameter(e, 37, (n / 256) % 2 ? 1.0f : 0.0f);
+      e->setParameter(e, HostIndex::INPUT_GAIN, 0.4f + static_cast<float>(n % 5) / 20.0f);
+      if (n % 64 == 0) e->setParameter(e, HostIndex::OVERSAMPLING, static_cast<float>((n / 64) % 4) / 3.0f);
+      if (n % 256 == 0) e->setParameter(e, HostIndex::BYPASS, (n / 256) % 2 ? 1.0f : 0.0f);
       sine.Fill(l);
       r = l;
       host.Process(e, l, r);

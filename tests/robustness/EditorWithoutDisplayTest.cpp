@@ -9,6 +9,9 @@
 
 #include "PluginHost.h"
 #include "Signals.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 TEST(EditorWithoutDisplay, OpenIdleCloseSurviveAndAudioGoesOn) {
   unsetenv("DISPLAY");
@@ -28,7 +31,7 @@ TEST(EditorWithoutDisplay, OpenIdleCloseSurviveAndAudioGoesOn) {
     host.Dispatch(e, effEditOpen, 0, 0, reinterpret_cast<void*>(nWindow));
     for (int i = 0; i < 3; ++i) {
       host.Dispatch(e, effEditIdle);
-      e->setParameter(e, 18, 0.25f * static_cast<float>(i));
+      e->setParameter(e, HostIndex::BAND_1000_HZ, 0.25f * static_cast<float>(i));
       sine.Fill(l);
       r = l;
       host.Process(e, l, r);

@@ -12,6 +12,9 @@
 
 #include "PluginHost.h"
 #include "Signals.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 using MavixTest::CPluginHost;
 
@@ -91,18 +94,18 @@ TEST_P(FloatingPointFlags, EveryCallLeavesTheHostsStateAsItWas) {
       {"set block size", [&] { host.Dispatch(e, effSetBlockSize, 0, 512); }},
       {"resume", [&] { host.Dispatch(e, effMainsChanged, 0, 1); }},
       {"start process", [&] { host.Dispatch(e, effStartProcess); }},
-      {"set parameter", [&] { e->setParameter(e, 18, 1.0f); }},
-      {"set oversampling", [&] { e->setParameter(e, 36, 1.0f); }},
-      {"set high quality", [&] { e->setParameter(e, 35, 1.0f); }},
-      {"set low cut", [&] { e->setParameter(e, 34, 1.0f); }},
-      {"get parameter", [&] { (void)e->getParameter(e, 18); }},
+      {"set parameter", [&] { e->setParameter(e, HostIndex::BAND_1000_HZ, 1.0f); }},
+      {"set oversampling", [&] { e->setParameter(e, HostIndex::OVERSAMPLING, 1.0f); }},
+      {"set high quality", [&] { e->setParameter(e, HostIndex::HIGH_QUALITY, 1.0f); }},
+      {"set low cut", [&] { e->setParameter(e, HostIndex::LOW_CUT, 1.0f); }},
+      {"get parameter", [&] { (void)e->getParameter(e, HostIndex::BAND_1000_HZ); }},
       {"process", [&] { sine.Fill(l); sine.Fill(r); host.Process(e, l, r); }},
       {"process denormals", [&] { l = tiny; r = tiny; host.Process(e, l, r); }},
       {"process silence", [&] { std::fill(l.begin(), l.end(), 0.0f); r = l; host.Process(e, l, r); }},
       {"process past the announced size", [&] { std::vector<float> a(2048, 0.1f), b(2048, -0.1f); host.Process(e, a, b); }},
-      {"parameter display", [&] { host.Dispatch(e, effGetParamDisplay, 18, 0, text.data()); }},
-      {"parameter name", [&] { host.Dispatch(e, effGetParamName, 3, 0, text.data()); }},
-      {"parameter label", [&] { host.Dispatch(e, effGetParamLabel, 3, 0, text.data()); }},
+      {"parameter display", [&] { host.Dispatch(e, effGetParamDisplay, HostIndex::BAND_1000_HZ, 0, text.data()); }},
+      {"parameter name", [&] { host.Dispatch(e, effGetParamName, HostIndex::Band(3), 0, text.data()); }},
+      {"parameter label", [&] { host.Dispatch(e, effGetParamLabel, HostIndex::Band(3), 0, text.data()); }},
       {"get chunk", [&] { cbChunk = host.Dispatch(e, effGetChunk, 0, 0, &pChunk); }},
       {"set chunk", [&] {
          std::vector<char> copy(static_cast<char*>(pChunk), static_cast<char*>(pChunk) + cbChunk);

@@ -11,6 +11,9 @@
 
 #include "PluginHost.h"
 #include "Signals.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 using MavixTest::CPluginHost;
 
@@ -23,9 +26,9 @@ constexpr int k_nRounds = 6;
 constexpr int k_nBlocksPerTurn = 3;
 
 void SettingApply(AEffect* a_pEffect, int a_nSetting) {
-  a_pEffect->setParameter(a_pEffect, 36, static_cast<float>(a_nSetting % 4) / 3.0f);  // oversampling
-  a_pEffect->setParameter(a_pEffect, 35, a_nSetting >= 4 ? 1.0f : 0.0f);              // high quality
-  a_pEffect->setParameter(a_pEffect, 34, a_nSetting % 2 ? 1.0f : 0.0f);               // low cut
+  a_pEffect->setParameter(a_pEffect, HostIndex::OVERSAMPLING, static_cast<float>(a_nSetting % 4) / 3.0f);
+  a_pEffect->setParameter(a_pEffect, HostIndex::HIGH_QUALITY, a_nSetting >= 4 ? 1.0f : 0.0f);
+  a_pEffect->setParameter(a_pEffect, HostIndex::LOW_CUT, a_nSetting % 2 ? 1.0f : 0.0f);
   for (int nBand = 0; nBand < 32; ++nBand)
     a_pEffect->setParameter(a_pEffect, nBand, static_cast<float>((nBand * 7 + a_nSetting * 3) % 11) / 10.0f);
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "HostIndices.h"
 #include "PluginHost.h"
 #include "Signals.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int k_nBlock = 512;
 constexpr float k_fRate = 44100.0f;
-constexpr int k_nBand1k = 18, k_nLowCut = 34, k_nHighQuality = 35, k_nOversampling = 36;
 
 struct SChain {
   int nOversamplingIndex;
@@ -37,10 +37,11 @@ constexpr SChain k_aChains[] = {{0, false}, {1, false}, {2, false}, {3, false},
 
 // The whole chain in use: a boosted band, the low cut, the chosen oversampling.
 void ChainSet(AEffect* a_pEffect, const SChain& a_rChain) {
-  a_pEffect->setParameter(a_pEffect, k_nBand1k, 1.0f);  // +6 dB at 1 kHz
-  a_pEffect->setParameter(a_pEffect, k_nLowCut, 1.0f);
-  a_pEffect->setParameter(a_pEffect, k_nHighQuality, a_rChain.bHighQuality ? 1.0f : 0.0f);
-  a_pEffect->setParameter(a_pEffect, k_nOversampling, static_cast<float>(a_rChain.nOversamplingIndex) / 3.0f);
+  namespace HostIndex = MavixTest::HostIndex;
+  a_pEffect->setParameter(a_pEffect, HostIndex::BAND_1000_HZ, 1.0f);  // +6 dB
+  a_pEffect->setParameter(a_pEffect, HostIndex::LOW_CUT, 1.0f);
+  a_pEffect->setParameter(a_pEffect, HostIndex::HIGH_QUALITY, a_rChain.bHighQuality ? 1.0f : 0.0f);
+  a_pEffect->setParameter(a_pEffect, HostIndex::OVERSAMPLING, static_cast<float>(a_rChain.nOversamplingIndex) / 3.0f);
 }
 
 class NonFiniteInput : public testing::TestWithParam<SChain> {};

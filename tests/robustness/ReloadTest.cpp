@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "platform/vst24/AEffect.h"
+#include "HostIndices.h"
+
+namespace HostIndex = MavixTest::HostIndex;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MAVIX_TEST_SANITIZED 1
@@ -55,9 +58,10 @@ bool Cycle(int a_nCycle, std::string& a_rszError) {
   e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
   e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);
   e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
-  e->setParameter(e, 36, static_cast<float>(a_nCycle % 4) / 3.0f);  // every oversampling factor in turn
-  e->setParameter(e, 35, a_nCycle % 8 >= 4 ? 1.0f : 0.0f);
-  e->setParameter(e, 34, 1.0f);
+  // Every oversampling factor in turn.
+  e->setParameter(e, HostIndex::OVERSAMPLING, static_cast<float>(a_nCycle % 4) / 3.0f);
+  e->setParameter(e, HostIndex::HIGH_QUALITY, a_nCycle % 8 >= 4 ? 1.0f : 0.0f);
+  e->setParameter(e, HostIndex::LOW_CUT, 1.0f);
   e->setParameter(e, a_nCycle % 32, 0.9f);
   std::vector<float> l(256), r(256);
   bool bFinite = true;

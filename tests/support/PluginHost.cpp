@@ -1,35 +1,23 @@
 #include "PluginHost.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 namespace MavixTest {
 
-namespace {
-// The callback is a plain function: it finds its host through this pointer.
-// One host object lives at a time in a test process.
-CPluginHost* s_pHost = nullptr;
-}  // namespace
-
 CPluginHost::CPluginHost(const std::string& a_szPath) {
-  _pModule = dlopen(a_szPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!_pModule) throw std::runtime_error(std::string("dlopen: ") + dlerror());
-  _pEntry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(_pModule, "VSTPluginMain"));
-  if (!_pEntry) throw std::runtime_error("no VSTPluginMain");
-  s_pHost = this;
+  std::string szError;
+  _pModule = Mavix::Host::CPluginModule::Load(a_szPath, szError);
+  if (!_pModule) throw std::runtime_error(a_szPath + ": " + szError);
 }
 
 CPluginHost::~CPluginHost() {
   for (AEffect* pEffect : std::vector<AEffect*>(_open)) Close(pEffect);
-  if (_pModule) dlclose(_pModule);
-  if (s_pHost == this) s_pHost = nullptr;
 }
 
 AEffect* CPluginHost::Create() {
-  AEffect* pEffect = _pEntry(&_Callback);
+  AEffect* pEffect = _pModule->EffectCreate(*this, &_recordAsCreated);
   if (pEffect) _open.push_back(pEffect);
   return pEffect;
 }
@@ -45,12 +33,6 @@ VstIntPtr CPluginHost::Dispatch(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32
     _open.erase(std::remove(_open.begin(), _open.end(), a_pEffect), _open.end());
   }
   return a_pEffect->dispatcher(a_pEffect, a_nOpcode, a_nIndex, a_nValue, a_pPtr, a_fOpt);
-}
-
-void CPluginHost::Prepare(AEffect* a_pEffect, float a_fRate, int a_nBlock) {
-  Dispatch(a_pEffect, effSetSampleRate, 0, 0, nullptr, a_fRate);
-  Dispatch(a_pEffect, effSetBlockSize, 0, a_nBlock);
-  Dispatch(a_pEffect, effMainsChanged, 0, 1);
 }
 
 void CPluginHost::Process(AEffect* a_pEffect, float* a_pLeft, float* a_pRight, int a_nFrames) {
@@ -71,15 +53,15 @@ std::string CPluginHost::ParamText(AEffect* a_pEffect, VstInt32 a_nOpcode, VstIn
   return std::string(sz);
 }
 
-std::vector<HostCall> CPluginHost::Calls() const {
+std::vector<SHostCall> CPluginHost::Calls() const {
   std::lock_guard lock(_mutex);
   return _calls;
 }
 
-std::vector<HostCall> CPluginHost::CallsWith(VstInt32 a_nOpcode) const {
-  std::vector<HostCall> result;
-  for (const HostCall& call : Calls())
-    if (call.opcode == a_nOpcode) result.push_back(call);
+std::vector<SHostCall> CPluginHost::CallsWith(VstInt32 a_nOpcode) const {
+  std::vector<SHostCall> result;
+  for (const SHostCall& call : Calls())
+    if (call.nOpcode == a_nOpcode) result.push_back(call);
   return result;
 }
 
@@ -88,23 +70,18 @@ void CPluginHost::ClearCalls() {
   _calls.clear();
 }
 
-void* CPluginHost::Symbol(const char* a_szName) const { return dlsym(_pModule, a_szName); }
-
-VstIntPtr CPluginHost::_Callback(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex,
-                                 VstIntPtr a_nValue, void* a_pPtr, float a_fOpt) {
-  CPluginHost* pHost = s_pHost;
-  if (!pHost) return 0;
+// Records every call; answers the version query and the size-window request
+// as set, and nothing else.
+VstIntPtr CPluginHost::HostCall(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex, VstIntPtr a_nValue,
+                                void* a_pPtr, float a_fOpt) {
   {
-    std::lock_guard lock(pHost->_mutex);
-    pHost->_calls.push_back({a_pEffect, a_nOpcode, a_nIndex, a_nValue, a_pPtr != nullptr, a_fOpt});
+    std::lock_guard lock(_mutex);
+    _calls.push_back({a_pEffect, a_nOpcode, a_nIndex, a_nValue, a_pPtr != nullptr, a_fOpt});
   }
   switch (a_nOpcode) {
-    case audioMasterVersion:
-      return pHost->versionAnswer;
-    case audioMasterSizeWindow:
-      return pHost->sizeWindowAnswer;
-    default:
-      return 0;
+    case audioMasterVersion: return nVersionAnswer;
+    case audioMasterSizeWindow: return nSizeWindowAnswer;
+    default: return 0;
   }
 }
 

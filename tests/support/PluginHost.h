@@ -1,65 +1,64 @@
 #pragma once
 
-// A minimal VST 2.4 host for tests: loads the built module with dlopen, calls
-// its entry point with a host callback that records every call, and drives
-// instances only through the AEffect record, as a workstation does.
+// The test host: the host library's module and host context, with a
+// callback that records every call, driving instances only through the
+// AEffect record, as a workstation does.
 
-#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/vst24/AEffect.h"
+#include "host/PluginModule.h"
 
 namespace MavixTest {
 
-struct HostCall {
-  AEffect* effect;
-  VstInt32 opcode;
-  VstInt32 index;
-  VstIntPtr value;
-  bool hasPtr;
-  float opt;
+struct SHostCall {
+  AEffect* pEffect;
+  VstInt32 nOpcode;
+  VstInt32 nIndex;
+  VstIntPtr nValue;
+  bool bHasPtr;
+  float fOpt;
 };
 
-class CPluginHost {
+class CPluginHost : public Mavix::Host::CHostContext {
  public:
   explicit CPluginHost(const std::string& a_szPath = MAVIX_PLUGIN_PATH);
-  ~CPluginHost();  // closes instances still open, then unloads
-  CPluginHost(const CPluginHost&) = delete;
-  CPluginHost& operator=(const CPluginHost&) = delete;
+  ~CPluginHost() override;  // closes instances still open, then unloads
 
   // A new instance, or null when the entry point refuses. The version the
   // host reports to the version query can be set beforehand.
   AEffect* Create();
+  // The record of the last instance as the entry point returned it, before
+  // the host kept its context in it.
+  const AEffect& RecordAsCreated() const { return _recordAsCreated; }
   void Close(AEffect* a_pEffect);  // the close opcode
 
   VstIntPtr Dispatch(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex = 0,
                      VstIntPtr a_nValue = 0, void* a_pPtr = nullptr, float a_fOpt = 0.0f);
-  // Announces rate and block size and resumes, as hosts do before processing.
-  void Prepare(AEffect* a_pEffect, float a_fRate, int a_nBlock);
+  void Prepare(AEffect* a_pEffect, float a_fRate, int a_nBlock) { Mavix::Host::Prepare(a_pEffect, a_fRate, a_nBlock); }
   void Process(AEffect* a_pEffect, float* a_pLeft, float* a_pRight, int a_nFrames);
   void Process(AEffect* a_pEffect, std::vector<float>& a_rLeft, std::vector<float>& a_rRight);
 
   std::string ParamText(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex);
 
-  std::vector<HostCall> Calls() const;
-  std::vector<HostCall> CallsWith(VstInt32 a_nOpcode) const;
+  std::vector<SHostCall> Calls() const;
+  std::vector<SHostCall> CallsWith(VstInt32 a_nOpcode) const;
   void ClearCalls();
 
-  void* Symbol(const char* a_szName) const;
-  VstIntPtr versionAnswer = 2400;
+  void* Symbol(const char* a_szName) const { return _pModule->Symbol(a_szName); }
   // What the host answers to the size-window request.
-  VstIntPtr sizeWindowAnswer = 1;
+  VstIntPtr nSizeWindowAnswer = 1;
+
+  VstIntPtr HostCall(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex, VstIntPtr a_nValue, void* a_pPtr,
+                     float a_fOpt) override;
 
  private:
-  static VstIntPtr _Callback(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex,
-                             VstIntPtr a_nValue, void* a_pPtr, float a_fOpt);
-
-  void* _pModule = nullptr;
-  AEffect* (*_pEntry)(audioMasterCallback) = nullptr;
+  std::unique_ptr<Mavix::Host::CPluginModule> _pModule;
+  AEffect _recordAsCreated{};
   mutable std::mutex _mutex;
-  std::vector<HostCall> _calls;
+  std::vector<SHostCall> _calls;
   std::vector<AEffect*> _open;
 };
 

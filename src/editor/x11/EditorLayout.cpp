@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/BandFilter.h"
-#include "engine/ParamTags.h"
+#include "engine/ParameterModel.h"
 
 namespace Mavix::EditorLayout {
 

@@ -110,11 +110,16 @@ void _TrackPaint(cairo_t* a_pCairo, double a_fCentreX) {
 void _CurvePaint(cairo_t* a_pCairo, const CResponseCurve& a_rCurve, double a_fRangeDb) {
   using namespace EditorLayout;
   const double xFirst = BANDS_X;
-  const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_rCurve.Rate() * 0.499));
+  const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_rCurve.HostRate() * 0.499));
   const double yZero = DbToY(0.0, a_fRangeDb);
+  // A muted path (input gain 0) is -inf dB; past the plot's edges every value
+  // draws the same, and cairo wants finite coordinates.
+  const double fLimitDb = 4.0 * a_fRangeDb;
   cairo_new_path(a_pCairo);
-  for (double x = xFirst; x <= xLast; x += 1.0)
-    cairo_line_to(a_pCairo, x, DbToY(a_rCurve.GainDbAt(XToFrequency(x)), a_fRangeDb));
+  for (double x = xFirst; x <= xLast; x += 1.0) {
+    const double fDb = std::clamp(a_rCurve.GainDbAt(XToFrequency(x)), -fLimitDb, fLimitDb);
+    cairo_line_to(a_pCairo, x, DbToY(fDb, a_fRangeDb));
+  }
   cairo_path_t* pCurve = cairo_copy_path(a_pCairo);
   cairo_line_to(a_pCairo, xLast, yZero);
   cairo_line_to(a_pCairo, xFirst, yZero);
@@ -179,7 +184,7 @@ void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResp
   _Fill(a_pCairo, plot, k_plot);
 
   // The dB grid follows Scale: a line every sixth of the range, labelled every half.
-  const double fRange = a_rValues.Scale() ? 12.0 : 6.0;
+  const double fRange = ParamModel::BandRangeDb(a_rValues.Scale());
   cairo_set_line_width(a_pCairo, 1.0);
   for (int i = -6; i <= 6; ++i) {
     const double fDb = fRange * i / 6.0;
@@ -218,7 +223,7 @@ void InputPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues) {
   _TrackPaint(a_pCairo, x);
   _Colour(a_pCairo, k_gridMajor);
   cairo_set_line_width(a_pCairo, 1.0);
-  const double yUnity = std::round(ValueToY(0.5)) + 0.5;
+  const double yUnity = std::round(ValueToY(ParamModel::UNITY)) + 0.5;
   cairo_move_to(a_pCairo, x - 14, yUnity);
   cairo_line_to(a_pCairo, x + 14, yUnity);
   cairo_stroke(a_pCairo);

@@ -1,47 +1,49 @@
 #include "editor/x11/ResponseCurve.h"
 
 #include <cmath>
-#include <complex>
-#include <numbers>
 
 namespace Mavix {
 
-namespace {
-
-double _GainClamp(float a_fGain) {
-  if (!(a_fGain > 0.0f)) return 0.0;
-  return a_fGain > 1.0f ? 1.0 : static_cast<double>(a_fGain);
-}
-
-}  // namespace
-
-void CResponseCurve::Design(const float (&a_afBandGains)[BAND_COUNT], bool a_bWideRange, double a_fRate) {
-  m_fRate = a_fRate;
+void CResponseCurve::Design(const CParameterStore& a_rValues, const SProcessingRate& a_rRate) {
+  _nFactor = a_rRate.nFactor;
+  _fHostRate = a_rRate.fHostRate;
+  _fOversampledRate = OversampledRate(a_rRate.fHostRate, a_rRate.nFactor);
+  _fGain = ParamModel::InputGainFactor(ParamModel::EffectiveGain(a_rValues.InputGain()));
   for (int b = 0; b < BAND_COUNT; ++b) {
     CBandFilter band(b);
-    band.m_rate = a_fRate;
-    band.m_gain = _GainClamp(a_afBandGains[b]);
-    band.m_bWideRange = a_bWideRange;
-    band.Retune(true);
-    m_aCoefficients[b] = band.Coefficients();
-    // A band at 0 dB is passed by the engine; its section would add nothing anyway.
-    m_abActive[b] = band.m_gain != 0.5;
+    band.DesignSet({_fOversampledRate, ParamModel::EffectiveGain(a_rValues.BandGain(b)), a_rValues.Scale()}, true);
+    _aBands[b] = band.Coefficients();
+    _abActive[b] = !band.PassesUnchanged();
   }
+  _bLowCut = a_rValues.LowCut();
+  if (_bLowCut) _lowCut.Design(_fOversampledRate);
+  _oversampler.DesignRateSet(a_rRate.fHostRate);
+  _oversampler.FactorSet(a_rRate.nFactor);
+  _oversampler.HighQualitySet(a_rValues.HighQuality());
 }
 
-double CResponseCurve::GainDbAt(double a_fHz) const {
-  const double w = 2.0 * std::numbers::pi * a_fHz / m_fRate;
-  const std::complex<double> z1 = std::polar(1.0, -w);
-  const std::complex<double> z2 = z1 * z1;
-  double fDb = 0.0;
+std::complex<double> CResponseCurve::_OversampledResponseAt(double a_fHz) const {
+  const double f = a_fHz / _fOversampledRate;
+  std::complex<double> h = 1.0;
+  if (_nFactor != 1) h *= _oversampler.UpFilter(_oversampler.HighQuality()).response(f);
   for (int b = 0; b < BAND_COUNT; ++b) {
-    if (!m_abActive[b]) continue;
-    const SBiquadCoefficients& c = m_aCoefficients[b];
-    const std::complex<double> num = c.b0 + c.b1 * z1 + c.b2 * z2;
-    const std::complex<double> den = 1.0 + c.a1 * z1 + c.a2 * z2;
-    fDb += 10.0 * std::log10(std::norm(num) / std::norm(den));
+    if (_abActive[b]) h *= _aBands[b].response(f);
   }
-  return fDb;
+  if (_bLowCut) h *= _lowCut.Coefficients().response(f);
+  if (_nFactor != 1) h *= _oversampler.DownFilter(_oversampler.HighQuality()).response(f);
+  return h;
 }
+
+std::complex<double> CResponseCurve::ResponseAt(double a_fHz) const {
+  // Zero-stuffing (with its gain of the factor) and keeping every factor-th
+  // sample make the path linear and time-invariant at the host rate: what the
+  // oversampled sections do at f + k * host rate, for k below the factor,
+  // lands on f.
+  std::complex<double> h = 0.0;
+  for (int k = 0; k < _nFactor; ++k) h += _OversampledResponseAt(a_fHz + k * _fHostRate);
+  return _fGain * h;
+}
+
+double CResponseCurve::GainDbAt(double a_fHz) const { return 10.0 * std::log10(std::norm(ResponseAt(a_fHz))); }
 
 }  // namespace Mavix

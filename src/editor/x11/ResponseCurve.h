@@ -1,27 +1,44 @@
 #pragma once
 
+#include <complex>
+
+#include "editor/ProcessingRateSink.h"
 #include "engine/BandFilter.h"
+#include "engine/LowCutFilter.h"
+#include "engine/Oversampler.h"
+#include "engine/ParameterStore.h"
 
 namespace Mavix {
 
-// The magnitude response of the 32 band sections together, designed exactly as
-// the engine designs them, so that the curve the editor draws is the one the
-// audio goes through.
+// The response of the whole processing path at the current settings, so that
+// the curve the editor draws is the one the audio goes through: the input
+// gain, the up filter, the 32 band sections, the low cut and the down filter
+// of the factor and quality in use, each designed as the engine designs it at
+// the rate the engine runs at, and the images that zero-stuffing and
+// decimation fold back onto every frequency.
 class CResponseCurve {
  public:
-  // The normalised band gains (clamped to 0..1, NaN counts as 0), the Scale
-  // switch, and the rate at which the bands run: the host rate times the
-  // oversampling factor.
-  void Design(const float (&a_afBandGains)[BAND_COUNT], bool a_bWideRange, double a_fRate);
+  // The stored values are taken as the engine takes them.
+  void Design(const CParameterStore& a_rValues, const SProcessingRate& a_rRate);
 
-  // The summed gain in dB at a frequency below half the rate.
+  // The path's response at a frequency below half the host rate.
+  std::complex<double> ResponseAt(double a_fHz) const;
   double GainDbAt(double a_fHz) const;
-  double Rate() const { return m_fRate; }
+  double HostRate() const { return _fHostRate; }
 
  private:
-  SBiquadCoefficients m_aCoefficients[BAND_COUNT];
-  bool m_abActive[BAND_COUNT] = {};
-  double m_fRate = 44100.0;
+  // The sections at the oversampled rate, in the order the audio meets them.
+  std::complex<double> _OversampledResponseAt(double a_fHz) const;
+
+  Dsp::Biquad _aBands[BAND_COUNT];
+  bool _abActive[BAND_COUNT] = {};
+  CLowCutFilter _lowCut;
+  bool _bLowCut = false;
+  COversampler _oversampler;
+  double _fGain = 1.0;
+  double _fHostRate = 44100.0;
+  double _fOversampledRate = 44100.0;
+  int _nFactor = 1;
 };
 
 }  // namespace Mavix

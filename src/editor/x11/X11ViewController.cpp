@@ -9,19 +9,16 @@
 #include "editor/Plugin.h"
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/X11ErrorTrap.h"
-#include "engine/ParamTags.h"
+#include "engine/ParameterModel.h"
 
 namespace Mavix {
 
 namespace {
 
-// The bridge does not tell the host's rate; the curve is drawn at the common one.
-constexpr double k_fCurveHostRate = 44100.0;
 constexpr auto k_indicatorPollPeriod = std::chrono::milliseconds(120);
 constexpr Time k_nDoubleClickMs = 400;
 constexpr double k_fFineFactor = 0.1;
 constexpr double k_fWheelStep = 1.0 / 96.0;  // a quarter dB in the +/-12 dB range
-constexpr float k_fUnity = 0.5f;
 constexpr unsigned k_nFineModifiers = ShiftMask | ControlMask;
 
 constexpr long k_nEventMask =
@@ -129,6 +126,13 @@ void CX11ViewController::Idle() {
   _Present();
 }
 
+void CX11ViewController::ProcessingRateSet(const SProcessingRate& a_rRate) {
+  if (a_rRate == _rate) return;
+  _rate = a_rRate;
+  _bCurveStale = true;
+  _Invalidate(AREA_GRAPH);
+}
+
 void CX11ViewController::_EventsHandle() {
   while (_pDisplay && XPending(_pDisplay) > 0) {
     XEvent event;
@@ -178,7 +182,7 @@ void CX11ViewController::_ButtonPress(const XButtonEvent& a_rEvent) {
     _nLastPressTag = bDouble ? 0 : nTag;
     _lastPressTime = a_rEvent.time;
     if (bDouble) {
-      _OneValueGesture(nTag, k_fUnity);
+      _OneValueGesture(nTag, ParamModel::UNITY);
       return;
     }
     _nDragTag = nTag;
@@ -192,8 +196,9 @@ void CX11ViewController::_ButtonPress(const XButtonEvent& a_rEvent) {
   _nReadoutTag = nTag;
   _Invalidate(AREA_HEADER);
   if (nTag == TAG_OVERSAMPLING) {
-    const int nNext = (std::clamp(_values.OversamplingIndex(), 0, 3) + 1) % 4;
-    _OneValueGesture(nTag, static_cast<float>(nNext) / 3.0f);
+    const int32_t nCount = ParamModel::OVERSAMPLING_INDEX_COUNT;
+    const int32_t nNext = (std::clamp(_values.OversamplingIndex(), 0, nCount - 1) + 1) % nCount;
+    _OneValueGesture(nTag, ParamModel::OversamplingNormalised(static_cast<float>(nNext)));
   } else {
     _OneValueGesture(nTag, fValue != 0.0f ? 0.0f : 1.0f);
   }
@@ -235,20 +240,23 @@ bool CX11ViewController::_ValueTake(int a_nTag, float a_fValue) {
   if (std::bit_cast<uint32_t>(_values.Load(a_nTag, true)) == std::bit_cast<uint32_t>(a_fValue)) return false;
   _values.Store(a_nTag, a_fValue, true);
   _Invalidate(_AreasOf(a_nTag) | (a_nTag == _nReadoutTag ? AREA_HEADER : 0u));
-  if ((a_nTag >= TAG_BAND_FIRST && a_nTag <= TAG_BAND_LAST) || a_nTag == TAG_SCALE || a_nTag == TAG_OVERSAMPLING)
+  // Every value but Oversampling (which reaches the curve as the processing
+  // rate) and Bypass shapes the curve.
+  if (a_nTag != TAG_OVERSAMPLING && a_nTag != TAG_BYPASS) {
     _bCurveStale = true;
+    _Invalidate(AREA_GRAPH);
+  }
   return true;
 }
 
 unsigned CX11ViewController::_AreasOf(int a_nTag) {
-  if (a_nTag >= TAG_BAND_FIRST && a_nTag <= TAG_BAND_LAST) return AREA_GRAPH;
+  if (IsBandTag(a_nTag)) return AREA_GRAPH;
   if (a_nTag == TAG_INPUT_GAIN) return AREA_INPUT;
   unsigned nAreas = 0;
   for (int s = 0; s < EditorLayout::SWITCH_COUNT; ++s)
     if (EditorLayout::SwitchTag(s) == a_nTag) nAreas |= AREA_SWITCH_FIRST << s;
-  // Scale changes the dB scale and every band's text; Oversampling the curve's rate.
+  // Scale changes the dB scale and every band's text.
   if (a_nTag == TAG_SCALE) nAreas |= AREA_GRAPH | AREA_HEADER;
-  if (a_nTag == TAG_OVERSAMPLING) nAreas |= AREA_GRAPH;
   return nAreas;
 }
 
@@ -272,11 +280,7 @@ void CX11ViewController::_IndicatorPoll() {
 void CX11ViewController::_Render() {
   if (!_pBackBuffer || !_nDirtyAreas) return;
   if (_bCurveStale && (_nDirtyAreas & AREA_GRAPH)) {
-    float afGains[BAND_COUNT];
-    for (int b = 0; b < BAND_COUNT; ++b) afGains[b] = _values.BandGain(b);
-    const int32_t nIndex = _values.OversamplingIndex();
-    const int nFactor = nIndex >= 0 && nIndex <= 3 ? 1 << nIndex : 1;
-    _curve.Design(afGains, _values.Scale(), k_fCurveHostRate * nFactor);
+    _curve.Design(_values, _rate);
     _bCurveStale = false;
   }
   cairo_t* pCairo = cairo_create(_pBackBuffer);

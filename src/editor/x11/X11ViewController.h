@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor/PluginViewController.h"
+#include "editor/ProcessingRateSink.h"
 #include "editor/x11/EditorLayout.h"
 #include "editor/x11/ResponseCurve.h"
 #include "engine/ParameterStore.h"
@@ -20,7 +21,7 @@ namespace Mavix {
 // polling and drawing all happen in Idle, on the host's GUI thread: the host's
 // editor idle calls take the place of the reference platform's run loop, and
 // the controller has no thread or timer of its own.
-class CX11ViewController : public CPluginViewController {
+class CX11ViewController : public CPluginViewController, public CProcessingRateSink {
  public:
   static constexpr int32_t WIDTH = EditorLayout::WIDTH;
   static constexpr int32_t HEIGHT = EditorLayout::HEIGHT;
@@ -40,6 +41,8 @@ class CX11ViewController : public CPluginViewController {
   // The values a patch brings are picked up by the next polls.
   void OnTXPApply(const std::optional<StrA>&, bool) override {}
   void Idle() override;
+  // The curve is drawn at this rate; until it is fed, at 44.1 kHz without oversampling.
+  void ProcessingRateSet(const SProcessingRate& a_rRate) override;
 
   // The editor's own window while attached, else 0.
   Window WindowId() const { return _window; }
@@ -81,6 +84,7 @@ class CX11ViewController : public CPluginViewController {
   // store so that the texts shown are the host's display texts.
   CParameterStore _values;
   CResponseCurve _curve;
+  SProcessingRate _rate;
   bool _bCurveStale = true;
   bool _bOverload = false;
   std::chrono::steady_clock::time_point _nextIndicatorPoll{};

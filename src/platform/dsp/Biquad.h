@@ -16,6 +16,9 @@ class Biquad {
   // Complex response at a frequency given as a fraction of the sample rate.
   std::complex<double> response(double normalisedFrequency) const;
 
+  // Equal when every coefficient is equal.
+  bool operator==(const Biquad&) const = default;
+
   double b0 = 1.0;
   double b1 = 0.0;
   double b2 = 0.0;

@@ -22,7 +22,7 @@ class Cascade {
   Cascade(const Cascade&) = delete;
   Cascade& operator=(const Cascade&) = delete;
 
-  int getNumStages() const { return m_numStages; }
+  int getNumStages() const { return _numStages; }
   const Biquad& operator[](int index) const;
   const BiquadState& state(int index) const;
 
@@ -39,9 +39,9 @@ class Cascade {
 
   // For engines that run the sections themselves: the states of all stages
   // and the alternating term that the next sample's sign flip starts from.
-  BiquadState* states() { return m_storage.stateArray; }
-  double alternatingTerm() const { return m_alternatingTerm; }
-  void setAlternatingTerm(double term) { m_alternatingTerm = term; }
+  BiquadState* states() { return _storage.stateArray; }
+  double alternatingTerm() const { return _alternatingTerm; }
+  void setAlternatingTerm(double term) { _alternatingTerm = term; }
 
  protected:
   void setCascadeStorage(const Storage& storage);
@@ -49,20 +49,20 @@ class Cascade {
   Biquad& stage(int index);
 
  private:
-  Storage m_storage;
-  int m_numStages = 0;
-  double m_alternatingTerm = 1e-8;
+  Storage _storage;
+  int _numStages = 0;
+  double _alternatingTerm = 1e-8;
 };
 
 // Section storage fixed at compile time.
 template <int MaxStages>
 class CascadeStages {
  protected:
-  Cascade::Storage storage() { return Cascade::Storage{MaxStages, m_stages, m_states}; }
+  Cascade::Storage storage() { return Cascade::Storage{MaxStages, _stages, _states}; }
 
  private:
-  Biquad m_stages[MaxStages];
-  BiquadState m_states[MaxStages];
+  Biquad _stages[MaxStages];
+  BiquadState _states[MaxStages];
 };
 
 }  // namespace Dsp

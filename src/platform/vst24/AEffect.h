@@ -129,9 +129,24 @@ enum AEffectOpcodes : VstInt32 {
 enum AudioMasterOpcodes : VstInt32 {
   audioMasterAutomate = 0,
   audioMasterVersion = 1,  // sent with a null effect before an instance exists
+  audioMasterCurrentId = 2,
   audioMasterSizeWindow = 15,
+  audioMasterGetSampleRate = 16,
+  audioMasterGetBlockSize = 17,
+  audioMasterGetCurrentProcessLevel = 23,
+  audioMasterGetVendorString = 32,
+  audioMasterGetProductString = 33,
   audioMasterBeginEdit = 43,
   audioMasterEndEdit = 44,
+};
+
+// Answers to audioMasterGetCurrentProcessLevel.
+enum VstProcessLevels : VstInt32 {
+  kVstProcessLevelUnknown = 0,
+  kVstProcessLevelUser = 1,
+  kVstProcessLevelRealtime = 2,
+  kVstProcessLevelPrefetch = 3,
+  kVstProcessLevelOffline = 4,
 };
 
 enum VstPlugCategory : VstInt32 {

@@ -1,5 +1,9 @@
 #pragma once
 
+// The product's name, vendor, version and VST identity. Header-only and
+// depending on nothing, so that every layer, the foundation included, may
+// take them from here.
+
 #include <cstdint>
 
 namespace Mavix::APP {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Test signals and the measurements the robustness tests make on blocks.
+// Test signals and the measurements tests make on blocks.
 
 #include <algorithm>
 #include <cmath>
