@@ -51,6 +51,7 @@ CPluginInstance* CPluginInstance::Create(double a_fRate, const LV2_Feature* cons
   auto* pLog = static_cast<LV2_Log_Log*>(const_cast<void*>(_FeatureData(a_ppFeatures, LV2_LOG__log)));
   auto* pInstance = new CPluginInstance(pMap, pLog);
   pInstance->m_device.setSampleRate(static_cast<float>(a_fRate));
+  pInstance->m_nIndicationPeriod = static_cast<uint32_t>(a_fRate * 0.12);
   const auto* pOptions = static_cast<const LV2_Options_Option*>(_FeatureData(a_ppFeatures, LV2_OPTIONS__options));
   if (const int nBlock = _MaxBlockOf(pOptions, pMap); nBlock > 0) pInstance->m_device.setBlockSize(nBlock);
   return pInstance;
@@ -117,7 +118,14 @@ void CPluginInstance::Run(uint32_t a_nFrames) {
     float* apfIn[2] = {const_cast<float*>(m_apfIn[0]), const_cast<float*>(m_apfIn[1])};
     m_device.processReplacing(apfIn, m_apfOut, static_cast<VstInt32>(a_nFrames));
   }
-  m_device.IndicationUpdate();
+  // The meters hold their peaks between takes: taken every 120 ms of audio,
+  // as often as the editor polls them, a short overload stays visible to a
+  // host that reads the port at its display rate.
+  m_nFramesSinceIndication += a_nFrames;
+  if (m_nFramesSinceIndication >= m_nIndicationPeriod) {
+    m_nFramesSinceIndication = 0;
+    m_device.IndicationUpdate();
+  }
   if (m_pfIndicator) *m_pfIndicator = m_device.ParamLoad(TAG_INDICATOR, false);
 }
 
@@ -132,10 +140,8 @@ LV2_State_Status CPluginInstance::StateRestore(LV2_State_Retrieve_Function a_fnR
   size_t cbValue = 0;
   uint32_t nType = 0, nFlags = 0;
   const void* pValue = a_fnRetrieve(a_hState, m_uridPatchKey, &cbValue, &nType, &nFlags);
-  if (!pValue) {
-    lv2_log_warning(&m_logger, "Mavix Graviq: the state holds no patch; nothing restored\n");
-    return LV2_STATE_ERR_NO_PROPERTY;
-  }
+  // A state of port values alone (a host's default preset): the ports bring it.
+  if (!pValue) return LV2_STATE_SUCCESS;
   const auto* pch = static_cast<const char*>(pValue);
   const void* pZero = cbValue ? std::memchr(pch, 0, cbValue) : nullptr;
   if (nType != m_uridString || !pZero) {

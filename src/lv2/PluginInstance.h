@@ -51,6 +51,8 @@ class CPluginInstance {
   // Set by a restore: the next block takes the ports as they are without
   // storing them, so the restored values stand.
   bool m_bPortsAdopt = false;
+  uint32_t m_nIndicationPeriod = 0;
+  uint32_t m_nFramesSinceIndication = 0;
 };
 
 }  // namespace Mavix::LV2
