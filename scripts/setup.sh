@@ -11,7 +11,7 @@ packages=(
   libsndfile1-dev libfftw3-dev libcairo2-dev
   libx11-dev libxtst-dev xvfb xauth
   python3 python3-scipy python3-numpy
-  lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
+  lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
 )
 
 missing=()

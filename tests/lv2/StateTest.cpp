@@ -52,8 +52,11 @@ class LV2State : public ::testing::Test {
 
 // Saved with its ports, turned into text and back as a session file holds
 // it, restored into a new instance whose ports the host leaves at their
-// defaults: the patch alone brings the setting.
-TEST_F(LV2State, RoundTripThroughLilvGivesTheSameOutput) {
+// defaults: the patch alone brings the setting. Saved after processing, or
+// right after the host set the ports, before any block ran.
+class LV2StateRoundTrip : public LV2State, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LV2StateRoundTrip, ThroughLilvGivesTheSameOutput) {
   CLV2Instance configured(world, k_fRate);
   _Configure(configured);
   std::vector<float> vWanted;
@@ -62,7 +65,7 @@ TEST_F(LV2State, RoundTripThroughLilvGivesTheSameOutput) {
     _Configure(fresh);
     vWanted = _Render(fresh);
   }
-  _Render(configured);  // the ports reach the store in the first block
+  if (GetParam()) _Render(configured);
 
   struct SGet {
     CLV2Instance* pInstance;
@@ -91,6 +94,9 @@ TEST_F(LV2State, RoundTripThroughLilvGivesTheSameOutput) {
   EXPECT_EQ(_Render(restored), vWanted);
   EXPECT_TRUE(world.Logged().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(SavedWhen, LV2StateRoundTrip, ::testing::Bool(),
+                         [](const auto& a_rInfo) { return a_rInfo.param ? "after_processing" : "before_any_block"; });
 
 // A chunk the VST module saves loads into the LV2 plug-in and sounds the same.
 TEST_F(LV2State, PatchFromTheVSTModuleSoundsTheSame) {
