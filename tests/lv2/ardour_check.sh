@@ -23,17 +23,33 @@ mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts"
 cp "$here/ardour_tone.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 session=$work/session
 
-ardour7-lua "$here/ardour_session.lua" create "$session" "$uri" 2>&1 | grep -E "^(ok|FAIL)" || true
-[[ -f $session/session.ardour ]] || { echo "FAIL: no session saved"; exit 1; }
+lua() {
+  timeout 120 ardour7-lua "$here/ardour_session.lua" "$1" "$session" "$uri" >"$work/$1.log" 2>&1 || true
+  grep -q "^ok: $1" "$work/$1.log" || { cat "$work/$1.log"; echo "FAIL: the Lua session could not $1"; exit 1; }
+}
+# Debian's ardour7-export (7.3) now and then aborts as the export starts
+# ("double free or corruption"), with or without any plug-in in the session;
+# an abort is tried again, any other failure counts.
+export_to() {
+  local attempt status
+  for attempt in 1 2 3; do
+    status=0
+    timeout 120 ardour7-export -b float -o "$work/$1.wav" "$session" session >"$work/$1.log" 2>&1 || status=$?
+    ((status == 134)) || break
+  done
+  ((status == 0)) || { cat "$work/$1.log"; echo "FAIL: ardour7-export did not export"; exit 1; }
+}
+lua create
 grep -q "unique-id=\"$uri\"" "$session/session.ardour" || { echo "FAIL: the plug-in is not in the session"; exit 1; }
-# The export covers the session range; a session without regions has none.
+# The export covers the session range, which a session without regions
+# lacks: one second (positions count Ardour's 282240000 ticks per second).
 sed -i 's|<Locations/>|<Locations><Location id="9000" name="session" start="a0" end="a282240000" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>|' \
   "$session/session.ardour"
+grep -q IsSessionRange "$session/session.ardour" || { echo "FAIL: could not give the session a range"; exit 1; }
 
-ardour7-export -b float -o "$work/first.wav" "$session" session >/dev/null 2>&1
-ardour7-lua "$here/ardour_session.lua" reopen "$session" "$uri" 2>&1 | grep -E "^(ok|FAIL)" | tee "$work/reopen.log"
-grep -q "^ok: reopen" "$work/reopen.log" || exit 1
-ardour7-export -b float -o "$work/second.wav" "$session" session >/dev/null 2>&1
+export_to first
+lua reopen
+export_to second
 
 # The exports may start the timeline a few frames apart; from its first
 # sound on, the audio must be the same bit for bit, at the level the band

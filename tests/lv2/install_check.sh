@@ -15,6 +15,7 @@ DESTDIR=$root cmake --install "$build" --component lv2 >/dev/null
 installed=$root$dir
 ls "$installed/mavix-graviq.lv2"
 [[ $(LV2_PATH=$installed lv2ls) == "$uri" ]] || { echo "FAIL: lv2ls does not list $uri"; exit 1; }
-LV2_PATH=$installed lv2info "$uri" | grep -qF "Binary: file://$installed/mavix-graviq.lv2/mavix-graviq-ui.so" ||
+info=$(LV2_PATH=$installed lv2info "$uri")
+grep -qF "Binary: file://$installed/mavix-graviq.lv2/mavix-graviq-ui.so" <<<"$info" ||
   { echo "FAIL: lv2info does not show the installed UI binary"; exit 1; }
 echo "lv2ls lists $uri from $dir"

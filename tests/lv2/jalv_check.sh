@@ -27,6 +27,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Should jalv die, writing its commands fails instead of killing the test
+# before it cleans up.
+trap '' PIPE
 
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 pids+=($!)
@@ -43,7 +46,7 @@ jack_metro -n metro -b 600 -A 0.5 -f 1000 -D 50 >"$work/metro.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do jack_connect metro:600_bpm mavix:in_left 2>/dev/null && break; sleep 0.2; done
 sleep 2
-echo monitors >&3
+echo monitors >&3 || true
 for _ in $(seq 50); do grep -q "overload = " "$work/jalv.log" && break; sleep 0.2; done
 exec 3>&-
 if ! grep -q "overload = 1.000000" "$work/jalv.log"; then
