@@ -2,11 +2,14 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/options/options.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "engine/ParamTags.h"
 #include "lv2/PatchCheck.h"
@@ -19,12 +22,6 @@ namespace {
 // here nobody listens: the LV2 host learns values through the ports.
 VstIntPtr _SilentHost(AEffect*, VstInt32 a_nOpcode, VstInt32, VstIntPtr, void*, float) {
   return a_nOpcode == audioMasterVersion ? 2400 : 0;
-}
-
-const void* _FeatureData(const LV2_Feature* const* a_ppFeatures, const char* a_szUri) {
-  for (; a_ppFeatures && *a_ppFeatures; ++a_ppFeatures)
-    if (std::strcmp((*a_ppFeatures)->URI, a_szUri) == 0) return (*a_ppFeatures)->data;
-  return nullptr;
 }
 
 // The largest block the host announces, or 0 when it says nothing.
@@ -46,15 +43,16 @@ int _MaxBlockOf(const LV2_Options_Option* a_pOptions, LV2_URID_Map* a_pMap) {
 }  // namespace
 
 CPluginInstance* CPluginInstance::Create(double a_fRate, const LV2_Feature* const* a_ppFeatures) {
-  auto* pMap = static_cast<LV2_URID_Map*>(const_cast<void*>(_FeatureData(a_ppFeatures, LV2_URID__map)));
+  auto* pMap = static_cast<LV2_URID_Map*>(lv2_features_data(a_ppFeatures, LV2_URID__map));
   if (!pMap) return nullptr;
-  auto* pLog = static_cast<LV2_Log_Log*>(const_cast<void*>(_FeatureData(a_ppFeatures, LV2_LOG__log)));
-  auto* pInstance = new CPluginInstance(pMap, pLog);
+  auto* pLog = static_cast<LV2_Log_Log*>(lv2_features_data(a_ppFeatures, LV2_LOG__log));
+  std::unique_ptr<CPluginInstance> pInstance(new CPluginInstance(pMap, pLog));
   pInstance->m_device.setSampleRate(static_cast<float>(a_fRate));
-  pInstance->m_nIndicationPeriod = static_cast<uint32_t>(a_fRate * 0.12);
-  const auto* pOptions = static_cast<const LV2_Options_Option*>(_FeatureData(a_ppFeatures, LV2_OPTIONS__options));
+  pInstance->m_nIndicationPeriod = static_cast<uint32_t>(std::max(a_fRate, 0.0) * 0.12);
+  const auto* pOptions =
+      static_cast<const LV2_Options_Option*>(lv2_features_data(a_ppFeatures, LV2_OPTIONS__options));
   if (const int nBlock = _MaxBlockOf(pOptions, pMap); nBlock > 0) pInstance->m_device.setBlockSize(nBlock);
-  return pInstance;
+  return pInstance.release();
 }
 
 CPluginInstance::CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog) : m_device(&_SilentHost) {

@@ -1,6 +1,7 @@
 // The UI binary's entry point: the X11 view controller of the VST editor,
 // embedded in the host's parent window and talking through CUIBridge.
 
+#include <lv2/core/lv2_util.h>
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
@@ -19,19 +20,13 @@ struct SUIInstance {
   std::shared_ptr<CX11ViewController> view;
 };
 
-const void* _FeatureData(const LV2_Feature* const* a_ppFeatures, const char* a_szUri) {
-  for (; a_ppFeatures && *a_ppFeatures; ++a_ppFeatures)
-    if (std::strcmp((*a_ppFeatures)->URI, a_szUri) == 0) return (*a_ppFeatures)->data;
-  return nullptr;
-}
-
 LV2UI_Handle _Instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function a_fnWrite,
                           LV2UI_Controller a_pController, LV2UI_Widget* a_pWidget,
                           const LV2_Feature* const* a_ppFeatures) {
-  void* pParent = const_cast<void*>(_FeatureData(a_ppFeatures, LV2_UI__parent));
+  void* pParent = lv2_features_data(a_ppFeatures, LV2_UI__parent);
   if (!pParent || !a_fnWrite || !a_pWidget) return nullptr;
-  const auto* pTouch = static_cast<const LV2UI_Touch*>(_FeatureData(a_ppFeatures, LV2_UI__touch));
-  const auto* pResize = static_cast<const LV2UI_Resize*>(_FeatureData(a_ppFeatures, LV2_UI__resize));
+  const auto* pTouch = static_cast<const LV2UI_Touch*>(lv2_features_data(a_ppFeatures, LV2_UI__touch));
+  const auto* pResize = static_cast<const LV2UI_Resize*>(lv2_features_data(a_ppFeatures, LV2_UI__resize));
   try {
     auto pInstance = std::make_unique<SUIInstance>();
     pInstance->bridge = std::make_shared<LV2::CUIBridge>(a_fnWrite, a_pController, pTouch, pResize);

@@ -80,7 +80,8 @@ TEST_P(LV2StateRoundTrip, ThroughLilvGivesTheSameOutput) {
   LilvState* pState = lilv_state_new_from_instance(world.Plugin(), configured.Lilv(), world.Map(), nullptr, nullptr,
                                                    nullptr, nullptr, fnGet, &get, 0, world.Features());
   ASSERT_NE(pState, nullptr);
-  char* szText = lilv_state_to_string(world.World(), world.Map(), world.Unmap(), pState, "urn:mavix-test:state", nullptr);
+  char* szText =
+      lilv_state_to_string(world.World(), world.Map(), world.Unmap(), pState, "urn:mavix-test:state", nullptr);
   lilv_state_free(pState);
   ASSERT_NE(szText, nullptr);
   EXPECT_NE(std::string(szText).find("<plugin_id>1298610040</plugin_id>"), std::string::npos) << szText;

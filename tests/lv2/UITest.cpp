@@ -149,7 +149,9 @@ class LV2UI : public ::testing::Test {
     XDestroyImage(pImage);
     return v;
   }
-  void PortEvent(uint32_t a_nPort, float a_fValue) { pDescriptor->port_event(hUI, a_nPort, sizeof a_fValue, 0, &a_fValue); }
+  void PortEvent(uint32_t a_nPort, float a_fValue) {
+    pDescriptor->port_event(hUI, a_nPort, sizeof a_fValue, 0, &a_fValue);
+  }
 
   MavixTest::CXvfbServer xvfb;
   Display* pX = nullptr;
