@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,8 +26,7 @@ struct SPortText {
 };
 
 std::string _Trimmed(const SParamField& a_rField) {
-  std::string sz(a_rField.ach, sizeof a_rField.ach);
-  sz.resize(sz.find_first_of('\0') == std::string::npos ? sz.size() : sz.find_first_of('\0'));
+  std::string sz(a_rField.ach, strnlen(a_rField.ach, sizeof a_rField.ach));
   while (!sz.empty() && sz.back() == ' ') sz.pop_back();
   return sz;
 }
