@@ -18,7 +18,9 @@ namespace {
 using namespace MavixTest;
 
 constexpr double k_fRate = 48000.0;
-constexpr int k_nMaxBlock = 1024;
+// Above the engine's default buffers: blocks this long stay whole only when
+// the plug-in takes the host's maxBlockLength option.
+constexpr int k_nMaxBlock = 4096;
 
 // One setting, as an LV2 port value and as the VST module's normalised value.
 struct SSetting {
@@ -41,7 +43,7 @@ const std::vector<SCase> k_vCases = {
     {"defaults", {}, {512}, false},
     {"wide_scale_bands",
      {{"scale", 1.0f, 33, 1.0f}, {"band_63hz", 6.0f, 6, 0.75f}, {"band_1000hz", -9.0f, 18, 0.125f}},
-     {512, 77, 1024, 1},
+     {512, 77, 4096, 1},
      false},
     {"narrow_scale_bands_in_place",
      {{"band_63hz", 3.0f, 6, 0.75f}, {"band_16000hz", -6.0f, 30, 0.0f}, {"input_gain", 0.8f, 32, 0.4f}},
@@ -56,6 +58,8 @@ const std::vector<SCase> k_vCases = {
      false},
     {"bypassed", {{"band_63hz", 6.0f, 6, 1.0f}, {"enabled", 0.0f, 37, 1.0f}}, {64, 700}, false},
 };
+
+void PrintTo(const SCase& a_rCase, std::ostream* a_pOut) { *a_pOut << a_rCase.szName; }
 
 class LV2AgainstVST : public ::testing::TestWithParam<SCase> {};
 

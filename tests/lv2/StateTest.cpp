@@ -159,6 +159,8 @@ const std::vector<SGarbled> k_vGarbled = {
     {"not_a_text", _GoodPatch() + std::string(1, '\0'), false},
 };
 
+void PrintTo(const SGarbled& a_rCase, std::ostream* a_pOut) { *a_pOut << a_rCase.szName; }
+
 class LV2GarbledState : public LV2State, public ::testing::WithParamInterface<SGarbled> {};
 
 TEST_P(LV2GarbledState, IsRefusedAndChangesNothing) {
