@@ -59,7 +59,7 @@ CPluginInstance::CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog) : m_
   m_uridString = a_pMap->map(a_pMap->handle, LV2_ATOM__String);
   m_uridPatchKey = a_pMap->map(a_pMap->handle, STATE_PATCH_URI);
   lv2_log_logger_init(&m_logger, a_pMap, a_pLog);
-  for (auto& f : m_afSeen) f.store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
+  for (float& f : m_afSeen) f = std::numeric_limits<float>::quiet_NaN();
   m_device.open();
 }
 
@@ -84,26 +84,19 @@ void CPluginInstance::Deactivate() {
 }
 
 void CPluginInstance::_PortsTransfer() {
-  if (m_bPortsAdopt.exchange(false, std::memory_order_relaxed)) {
-    for (uint32_t i = 0; i < PORT_PARAM_COUNT; ++i)
-      if (m_apfControl[i]) m_afSeen[i].store(*m_apfControl[i], std::memory_order_relaxed);
+  float afNow[PORT_PARAM_COUNT];
+  for (uint32_t i = 0; i < PORT_PARAM_COUNT; ++i) afNow[i] = m_apfControl[i] ? *m_apfControl[i] : m_afSeen[i];
+  if (m_bPortsAdopt) {
+    m_bPortsAdopt = false;
+    std::memcpy(m_afSeen, afNow, sizeof afNow);
     return;
   }
-  _PortsStore(true);
-}
-
-void CPluginInstance::_PortsStore(bool a_bRemember) {
-  float afNow[PORT_PARAM_COUNT], afSeen[PORT_PARAM_COUNT];
-  for (uint32_t i = 0; i < PORT_PARAM_COUNT; ++i) {
-    afSeen[i] = m_afSeen[i].load(std::memory_order_relaxed);
-    afNow[i] = m_apfControl[i] ? *m_apfControl[i] : afSeen[i];
-  }
-  auto moved = [&](uint32_t i) { return std::memcmp(&afNow[i], &afSeen[i], sizeof(float)) != 0; };
+  auto moved = [&](uint32_t i) { return std::memcmp(&afNow[i], &m_afSeen[i], sizeof(float)) != 0; };
   auto store = [&](uint32_t i) {
     const int nTag = TagOfPort(PORT_PARAM_FIRST + i);
     const bool bWide = m_device.ParamLoad(TAG_SCALE, false) != 0.0f;
     m_device.ParamStore(nTag, StoreValueOfPort(nTag, afNow[i], bWide), false);
-    if (a_bRemember) m_afSeen[i].store(afNow[i], std::memory_order_relaxed);
+    m_afSeen[i] = afNow[i];
   };
   // Scale first: a band port holds dB, and what it stores depends on Scale.
   const uint32_t iScale = PortOfTag(TAG_SCALE) - PORT_PARAM_FIRST;
@@ -134,12 +127,11 @@ void CPluginInstance::Run(uint32_t a_nFrames) {
   if (m_pfIndicator) *m_pfIndicator = m_device.ParamLoad(TAG_INDICATOR, false);
 }
 
-// A host may set ports and save before any block has run: the ports it has
-// set are stored first (as the next block would store them), so the patch
-// says what the ports say. Seen values stay as they are: the audio thread
-// owns them, and storing the same value again in the next block changes nothing.
+// A save may run while run() goes on: it reads the parameter store alone,
+// whose fields are read and written whole; the port buffers belong to the
+// host's audio thread. The patch therefore holds what the last block took
+// from the ports.
 LV2_State_Status CPluginInstance::StateSave(LV2_State_Store_Function a_fnStore, LV2_State_Handle a_hState) {
-  if (!m_bPortsAdopt.load(std::memory_order_relaxed)) _PortsStore(false);
   const StrA szPatch = m_device.TXPExport(false);
   return a_fnStore(a_hState, m_uridPatchKey, szPatch.c_str(), szPatch.size() + 1, m_uridString,
                    LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
@@ -163,7 +155,7 @@ LV2_State_Status CPluginInstance::StateRestore(LV2_State_Retrieve_Function a_fnR
     lv2_log_error(&m_logger, "Mavix Graviq: the saved patch is garbled or not ours; nothing restored\n");
     return LV2_STATE_ERR_UNKNOWN;
   }
-  m_bPortsAdopt.store(true, std::memory_order_relaxed);
+  m_bPortsAdopt = true;
   return LV2_STATE_SUCCESS;
 }
 

@@ -5,7 +5,6 @@
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
-#include <atomic>
 #include <cstdint>
 
 #include "lv2/PortModel.h"
@@ -37,9 +36,6 @@ class CPluginInstance {
  private:
   CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog);
   void _PortsTransfer();
-  // Stores the ports whose values moved since the last block; a_bRemember
-  // marks them seen (the audio thread's part).
-  void _PortsStore(bool a_bRemember);
 
   CDeviceDSP m_device;
   LV2_URID m_uridString = 0;
@@ -50,12 +46,11 @@ class CPluginInstance {
   float* m_apfOut[2] = {};
   const float* m_apfControl[PORT_PARAM_COUNT] = {};
   float* m_pfIndicator = nullptr;
-  // The port values as last stored; NaN until the first block stores them
-  // all. Written by the audio thread, read by a save.
-  std::atomic<float> m_afSeen[PORT_PARAM_COUNT];
-  // Set by a restore: the next block takes the ports as they are without
-  // storing them, so the restored values stand.
-  std::atomic<bool> m_bPortsAdopt{false};
+  // The port values as last stored; NaN until the first block stores them all.
+  float m_afSeen[PORT_PARAM_COUNT];
+  // Set by a restore (never concurrent with run): the next block takes the
+  // ports as they are without storing them, so the restored values stand.
+  bool m_bPortsAdopt = false;
   uint32_t m_nIndicationPeriod = 0;
   uint32_t m_nFramesSinceIndication = 0;
 };
