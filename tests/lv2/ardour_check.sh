@@ -17,7 +17,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Ardour keeps its configuration in the home folder: a private one.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache TMPDIR=$work
 export LV2_PATH=$(dirname "$bundle")
 mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts"
 cp "$here/ardour_tone.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"

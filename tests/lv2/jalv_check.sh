@@ -37,7 +37,8 @@ jack_wait -w -t 10 >/dev/null || { cat "$work/jackd.log"; echo "FAIL: jackd did 
 
 # jalv reads its commands from a pipe that the test writes when the signal has run.
 mkfifo "$work/commands"
-LV2_PATH=$(dirname "$bundle") stdbuf -oL jalv -n mavix -x -c scale=1 -c band_1000hz=12 "$uri" \
+# TMPDIR: jalv's own scratch folder goes into ours.
+TMPDIR=$work LV2_PATH=$(dirname "$bundle") stdbuf -oL jalv -n mavix -x -c scale=1 -c band_1000hz=12 "$uri" \
   <"$work/commands" >"$work/jalv.log" 2>&1 &
 pids+=($!)
 exec 3>"$work/commands"
