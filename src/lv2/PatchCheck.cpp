@@ -30,7 +30,7 @@ bool _IsNumber(const StrA& a_rszValue) {
 
 }  // namespace
 
-bool PatchIsWhole(const StrA& a_rszText) {
+bool PatchIsWellFormed(const StrA& a_rszText) {
   if (a_rszText.compare(0, TXP::FORMAT_MARKER_SIZE, TXP::FORMAT_MARKER) != 0) return false;
   if (TXP::ValueBetween(a_rszText, "<plugin_id", ">", "<") != StrA(APP::ID_VST24)) return false;
   for (const StrA& rszLine : _Explode(a_rszText, TXP::LINE_END)) {

@@ -151,7 +151,8 @@ LV2_State_Status CPluginInstance::StateRestore(LV2_State_Retrieve_Function a_fnR
     return LV2_STATE_ERR_BAD_TYPE;
   }
   const StrA szPatch(std::string(pch, static_cast<const char*>(pZero)));
-  if (!PatchIsWhole(szPatch) || !m_device.PluginChunkSet(szPatch.c_str(), static_cast<int>(szPatch.size()), false)) {
+  const int cbPatch = static_cast<int>(szPatch.size());
+  if (!PatchIsWellFormed(szPatch) || !m_device.PluginChunkSet(szPatch.c_str(), cbPatch, false)) {
     lv2_log_error(&m_logger, "Mavix Graviq: the saved patch is garbled or not ours; nothing restored\n");
     return LV2_STATE_ERR_UNKNOWN;
   }

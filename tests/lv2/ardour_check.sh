@@ -43,8 +43,9 @@ lua create
 grep -q "unique-id=\"$uri\"" "$session/session.ardour" || { echo "FAIL: the plug-in is not in the session"; exit 1; }
 # The export covers the session range, which a session without regions
 # lacks: one second (positions count Ardour's 282240000 ticks per second).
-sed -i 's|<Locations/>|<Locations><Location id="9000" name="session" start="a0" end="a282240000" flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>|' \
-  "$session/session.ardour"
+range='<Locations><Location id="9000" name="session" start="a0" end="a282240000"'
+range+=' flags="IsSessionRange" locked="0" timestamp="0" cue="0"/></Locations>'
+sed -i "s|<Locations/>|$range|" "$session/session.ardour"
 grep -q IsSessionRange "$session/session.ardour" || { echo "FAIL: could not give the session a range"; exit 1; }
 
 export_to first
