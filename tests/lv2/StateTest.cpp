@@ -36,13 +36,6 @@ std::vector<float> _Render(CLV2Instance& a_rInstance) {
   return vLeft;
 }
 
-const void* _PortValue(const char* a_szSymbol, void* a_pInstance, uint32_t* a_pcbSize, uint32_t* a_pnType) {
-  auto* pInstance = static_cast<CLV2Instance*>(a_pInstance);
-  *a_pcbSize = sizeof(float);
-  *a_pnType = static_cast<uint32_t>(-1);  // replaced below by the caller's map
-  return &pInstance->Port(a_szSymbol);
-}
-
 class LV2State : public ::testing::Test {
  protected:
   CLV2World world;
@@ -68,11 +61,12 @@ TEST_F(LV2State, RoundTripThroughLilvGivesTheSameOutput) {
     CLV2Instance* pInstance;
     LV2_URID nFloat;
   } get{&configured, uridFloat};
+  // The port values, as a host hands them to lilv.
   auto fnGet = [](const char* a_szSymbol, void* a_pGet, uint32_t* a_pcbSize, uint32_t* a_pnType) -> const void* {
     auto* pGet = static_cast<SGet*>(a_pGet);
-    const void* p = _PortValue(a_szSymbol, pGet->pInstance, a_pcbSize, a_pnType);
+    *a_pcbSize = sizeof(float);
     *a_pnType = pGet->nFloat;
-    return p;
+    return &pGet->pInstance->Port(a_szSymbol);
   };
   LilvState* pState = lilv_state_new_from_instance(world.Plugin(), configured.Lilv(), world.Map(), nullptr, nullptr,
                                                    nullptr, nullptr, fnGet, &get, 0, world.Features());
