@@ -5,6 +5,8 @@ option(MAVIX_BUILD_TOOLS "Build the command-line tools" ON)
 option(MAVIX_FUZZ "Build the libFuzzer targets (Clang only)" OFF)
 set(MAVIX_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefined or thread")
 set(MAVIX_VST_INSTALL_DIR "$ENV{HOME}/.vst" CACHE PATH "Folder the plug-in is installed into")
+option(MAVIX_BUILD_LV2 "Build the LV2 bundle" ON)
+set(MAVIX_LV2_INSTALL_DIR "$ENV{HOME}/.lv2" CACHE PATH "Folder the LV2 bundle is installed into")
 
 # Warnings apply to our own targets only (third-party headers stay quiet).
 add_library(mavix_warnings INTERFACE)

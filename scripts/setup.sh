@@ -11,6 +11,7 @@ packages=(
   libsndfile1-dev libfftw3-dev libcairo2-dev
   libx11-dev libxtst-dev xvfb xauth
   python3 python3-scipy python3-numpy
+  lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
 )
 
 missing=()
@@ -24,5 +25,7 @@ if ((${#missing[@]})); then
   SUDO=""
   [[ $(id -u) -eq 0 ]] || SUDO=sudo
   $SUDO apt-get update -qq
+  # jackd2 asks whether to allow realtime priority; the tests run it without.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <lv2/core/lv2.h>
+#include <lv2/log/logger.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+
+#include "lv2/PortModel.h"
+#include "shell/DeviceDSP.h"
+
+namespace Mavix::LV2 {
+
+// One LV2 instance: the very device the VST module creates, driven through
+// its host-facing calls, so the audio path and the state text are the VST
+// module's own. Control ports are read once per block and only a port whose
+// value moved is stored, so that a restored state stands until the host
+// moves a port.
+class CPluginInstance {
+ public:
+  // Null when the host lacks the URID map.
+  static CPluginInstance* Create(double a_fRate, const LV2_Feature* const* a_ppFeatures);
+  ~CPluginInstance();
+  CPluginInstance(const CPluginInstance&) = delete;
+  CPluginInstance& operator=(const CPluginInstance&) = delete;
+
+  void PortConnect(uint32_t a_nPort, void* a_pData);
+  void Activate();
+  void Deactivate();
+  void Run(uint32_t a_nFrames);
+
+  LV2_State_Status StateSave(LV2_State_Store_Function a_fnStore, LV2_State_Handle a_hState);
+  LV2_State_Status StateRestore(LV2_State_Retrieve_Function a_fnRetrieve, LV2_State_Handle a_hState);
+
+ private:
+  CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog);
+  void _PortsTransfer();
+
+  CDeviceDSP m_device;
+  LV2_URID m_uridString = 0;
+  LV2_URID m_uridPatchKey = 0;
+  LV2_Log_Logger m_logger{};
+
+  const float* m_apfIn[2] = {};
+  float* m_apfOut[2] = {};
+  const float* m_apfControl[PORT_PARAM_COUNT] = {};
+  float* m_pfIndicator = nullptr;
+  // The port values as last stored; NaN until the first block stores them all.
+  float m_afSeen[PORT_PARAM_COUNT];
+  // Set by a restore (never concurrent with run): the next block takes the
+  // ports as they are without storing them, so the restored values stand.
+  bool m_bPortsAdopt = false;
+  uint32_t m_nIndicationPeriod = 0;
+  uint32_t m_nFramesSinceIndication = 0;
+};
+
+}  // namespace Mavix::LV2

@@ -1,0 +1,217 @@
+// Writes the bundle's manifest.ttl and the plug-in description from the
+// parameter model: names, units, defaults and the texts of the choices come
+// from the parameter store and its texts, the ranges from the port mapping.
+//
+//   mavix_lv2_turtle BUNDLE_DIR DSP_BINARY UI_BINARY
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/ParamTexts.h"
+#include "engine/ParameterStore.h"
+#include "lv2/PortModel.h"
+#include "product/ProductConstants.h"
+
+namespace {
+
+using namespace Mavix;
+using namespace Mavix::LV2;
+
+struct SPortText {
+  std::string symbol, name;
+};
+
+std::string _Trimmed(const SParamField& a_rField) {
+  std::string sz(a_rField.ach, strnlen(a_rField.ach, sizeof a_rField.ach));
+  while (!sz.empty() && sz.back() == ' ') sz.pop_back();
+  return sz;
+}
+
+// The band names are whole in the model ("31.5 Hz"); the host's 8-character
+// fields cut the others short, so their LV2 names are written out here.
+SPortText _PortText(int a_nTag) {
+  if (a_nTag >= TAG_BAND_FIRST && a_nTag <= TAG_BAND_LAST) {
+    const std::string szName = _Trimmed(g_aParamNames[a_nTag - TAG_FIRST]);
+    std::string szSymbol = "band_";
+    for (char c : szName) {
+      if (c == '.') szSymbol += '_';
+      else if (c != ' ') szSymbol += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return {szSymbol, szName};
+  }
+  switch (a_nTag) {
+    case TAG_INPUT_GAIN: return {"input_gain", "Input Gain"};
+    case TAG_SCALE: return {"scale", "Scale"};
+    case TAG_LOW_CUT: return {"low_cut", "Low Cut"};
+    case TAG_OVERSAMPLING: return {"oversampling", "Oversampling"};
+    case TAG_HIGH_QUALITY: return {"high_quality", "High Quality"};
+    case TAG_BYPASS: return {"enabled", "Enabled"};
+    default: return {};
+  }
+}
+
+// What the store displays for a plain value of a tag.
+std::string _DisplayOf(int a_nTag, float a_fPlain) {
+  CParameterStore store;
+  store.Store(a_nTag, a_fPlain, false);
+  char szText[9] = {};
+  store.DisplayWrite(a_nTag, szText);
+  return szText;
+}
+
+std::string _Number(float a_f) {
+  char sz[32];
+  std::snprintf(sz, sizeof sz, "%.6g", static_cast<double>(a_f));
+  std::string s(sz);
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s;
+}
+
+std::string _ScalePoint(int a_nTag, float a_fPlain) {
+  return "[ rdfs:label \"" + _DisplayOf(a_nTag, a_fPlain) + "\" ; rdf:value " + _Number(a_fPlain) + " ]";
+}
+
+void _ControlPort(std::ostream& a_rOut, uint32_t a_nPort) {
+  const int nTag = TagOfPort(a_nPort);
+  const CParameterStore defaults;
+  const float fDefault = PortValueOfStore(nTag, defaults.Load(nTag, false), defaults.Scale());
+  const SPortText text = _PortText(nTag);
+  const std::string szUnit = _Trimmed(g_aParamUnits[nTag - TAG_FIRST]);
+  float fMin = 0.0f, fMax = 1.0f;
+  std::string szExtra;
+  if (szUnit == "dB") {
+    fMin = PortValueOfStore(nTag, 0.0f, true);
+    fMax = PortValueOfStore(nTag, 1.0f, true);
+    szExtra = "    units:unit units:db ;\n";
+  } else if (nTag == TAG_INPUT_GAIN) {
+    fMax = PortValueOfStore(nTag, 1.0f, false);
+    szExtra = "    units:unit units:coef ;\n";
+  } else if (nTag == TAG_OVERSAMPLING) {
+    fMax = 3.0f;
+    szExtra = "    lv2:portProperty lv2:integer, lv2:enumeration ;\n    lv2:scalePoint ";
+    for (int i = 0; i <= 3; ++i)
+      szExtra += _ScalePoint(nTag, static_cast<float>(i)) + (i < 3 ? ",\n      " : " ;\n");
+  } else if (nTag == TAG_SCALE) {
+    szExtra = "    lv2:portProperty lv2:toggled, lv2:integer ;\n    lv2:scalePoint " + _ScalePoint(nTag, 0.0f) +
+              ",\n      " + _ScalePoint(nTag, 1.0f) + " ;\n";
+  } else {
+    szExtra = "    lv2:portProperty lv2:toggled, lv2:integer ;\n";
+    if (nTag == TAG_BYPASS) szExtra += "    lv2:designation lv2:enabled ;\n";
+  }
+  a_rOut << "  [\n    a lv2:InputPort, lv2:ControlPort ;\n"
+         << "    lv2:index " << a_nPort << " ;\n"
+         << "    lv2:symbol \"" << text.symbol << "\" ;\n"
+         << "    lv2:name \"" << text.name << "\" ;\n"
+         << "    lv2:default " << _Number(fDefault) << " ;\n"
+         << "    lv2:minimum " << _Number(fMin) << " ;\n"
+         << "    lv2:maximum " << _Number(fMax) << " ;\n"
+         << szExtra << "  ]";
+}
+
+void _AudioPort(std::ostream& a_rOut, uint32_t a_nPort, const char* a_szDirection, const char* a_szSymbol,
+                const char* a_szName, const char* a_szGroupRole) {
+  a_rOut << "  [\n    a lv2:AudioPort, lv2:" << a_szDirection << " ;\n"
+         << "    lv2:index " << a_nPort << " ;\n"
+         << "    lv2:symbol \"" << a_szSymbol << "\" ;\n"
+         << "    lv2:name \"" << a_szName << "\" ;\n"
+         << "    lv2:designation pg:" << a_szGroupRole << " ;\n"
+         << "  ]";
+}
+
+const char PROJECT_URI[] = "urn:orvane:mavix-graviq";
+
+const char k_szPrefixes[] =
+    "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
+    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
+    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+std::string _Manifest(const std::string& a_rszDsp, const std::string& a_rszUi, const std::string& a_rszTtl) {
+  std::ostringstream out;
+  out << k_szPrefixes;
+  out << "<" << PLUGIN_URI << ">\n  a lv2:Plugin ;\n  lv2:binary <" << a_rszDsp << "> ;\n  rdfs:seeAlso <"
+      << a_rszTtl << "> .\n\n";
+  out << "<" << UI_URI << ">\n  a ui:X11UI ;\n  ui:binary <" << a_rszUi << "> ;\n  rdfs:seeAlso <" << a_rszTtl
+      << "> .\n";
+  return out.str();
+}
+
+std::string _Description() {
+  std::ostringstream out;
+  out << k_szPrefixes;
+  out << "<" << PROJECT_URI << ">\n"
+      << "  a doap:Project ;\n"
+      << "  doap:name \"" << APP::TITLE << "\" ;\n"
+      << "  doap:maintainer [ foaf:name \"" << APP::VENDOR << "\" ] .\n\n";
+  out << "<" << PLUGIN_URI << ">\n"
+      << "  a lv2:Plugin, lv2:MultiEQPlugin ;\n"
+      << "  lv2:project <" << PROJECT_URI << "> ;\n"
+      << "  doap:name \"" << APP::TITLE << "\" ;\n"
+      << "  rdfs:comment \"A stereo 32-band graphic equaliser.\" ;\n"
+      << "  lv2:requiredFeature urid:map ;\n"
+      << "  lv2:optionalFeature lv2:hardRTCapable, log:log, opts:options, bufsz:boundedBlockLength ;\n"
+      << "  opts:supportedOption bufsz:maxBlockLength, bufsz:nominalBlockLength ;\n"
+      << "  lv2:extensionData state:interface ;\n"
+      << "  ui:ui <" << UI_URI << "> ;\n"
+      << "  lv2:port\n";
+  _AudioPort(out, PORT_IN_LEFT, "InputPort", "in_left", "Input Left", "left");
+  out << ",\n";
+  _AudioPort(out, PORT_IN_RIGHT, "InputPort", "in_right", "Input Right", "right");
+  out << ",\n";
+  _AudioPort(out, PORT_OUT_LEFT, "OutputPort", "out_left", "Output Left", "left");
+  out << ",\n";
+  _AudioPort(out, PORT_OUT_RIGHT, "OutputPort", "out_right", "Output Right", "right");
+  for (uint32_t p = PORT_PARAM_FIRST; p < PORT_INDICATOR; ++p) {
+    out << ",\n";
+    _ControlPort(out, p);
+  }
+  out << ",\n  [\n    a lv2:OutputPort, lv2:ControlPort ;\n"
+      << "    lv2:index " << PORT_INDICATOR << " ;\n"
+      << "    lv2:symbol \"overload\" ;\n    lv2:name \"Overload\" ;\n"
+      << "    lv2:default 0.0 ;\n    lv2:minimum 0.0 ;\n    lv2:maximum 1.0 ;\n"
+      << "    lv2:portProperty lv2:toggled ;\n  ] .\n\n";
+
+  out << "<" << UI_URI << ">\n"
+      << "  a ui:X11UI ;\n"
+      << "  lv2:requiredFeature ui:parent, ui:idleInterface ;\n"
+      << "  lv2:optionalFeature ui:resize, ui:touch ;\n"
+      << "  lv2:extensionData ui:idleInterface ;\n"
+      << "  ui:portNotification [ ui:plugin <" << PLUGIN_URI << "> ; lv2:symbol \"overload\" ; "
+      << "ui:protocol ui:floatProtocol ] .\n";
+  return out.str();
+}
+
+bool _Write(const std::string& a_rszPath, const std::string& a_rszText) {
+  std::ofstream file(a_rszPath, std::ios::binary | std::ios::trunc);
+  file << a_rszText;
+  file.close();
+  if (!file) std::fprintf(stderr, "cannot write %s\n", a_rszPath.c_str());
+  return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int a_nArgs, char** a_ppArgs) {
+  if (a_nArgs != 4) {
+    std::fprintf(stderr, "usage: %s BUNDLE_DIR DSP_BINARY UI_BINARY\n", a_ppArgs[0]);
+    return 2;
+  }
+  const std::string szDir = a_ppArgs[1];
+  const std::string szTtl = "mavix-graviq.ttl";
+  const bool bOk = _Write(szDir + "/manifest.ttl", _Manifest(a_ppArgs[2], a_ppArgs[3], szTtl)) &&
+                   _Write(szDir + "/" + szTtl, _Description());
+  return bOk ? 0 : 1;
+}

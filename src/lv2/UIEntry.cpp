@@ -1,0 +1,81 @@
+// The UI binary's entry point: the X11 view controller of the VST editor,
+// embedded in the host's parent window and talking through CUIBridge.
+
+#include <lv2/core/lv2_util.h>
+#include <lv2/ui/ui.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "editor/x11/X11ViewController.h"
+#include "lv2/UIBridge.h"
+
+namespace {
+
+using namespace Mavix;
+
+struct SUIInstance {
+  std::shared_ptr<LV2::CUIBridge> bridge;
+  std::shared_ptr<CX11ViewController> view;
+};
+
+LV2UI_Handle _Instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function a_fnWrite,
+                          LV2UI_Controller a_pController, LV2UI_Widget* a_pWidget,
+                          const LV2_Feature* const* a_ppFeatures) {
+  void* pParent = lv2_features_data(a_ppFeatures, LV2_UI__parent);
+  if (!pParent || !a_fnWrite || !a_pWidget) return nullptr;
+  const auto* pTouch = static_cast<const LV2UI_Touch*>(lv2_features_data(a_ppFeatures, LV2_UI__touch));
+  const auto* pResize = static_cast<const LV2UI_Resize*>(lv2_features_data(a_ppFeatures, LV2_UI__resize));
+  try {
+    auto pInstance = std::make_unique<SUIInstance>();
+    pInstance->bridge = std::make_shared<LV2::CUIBridge>(a_fnWrite, a_pController, pTouch, pResize);
+    pInstance->view = std::make_shared<CX11ViewController>();
+    pInstance->view->Init(pInstance->bridge);
+    if (!pInstance->view->ParentAttach(pParent)) {
+      pInstance->view->DeInit();
+      return nullptr;
+    }
+    *a_pWidget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(pInstance->view->WindowId()));
+    pInstance->bridge->setHostEditorSize(pInstance->view->Width(), pInstance->view->Height());
+    return pInstance.release();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void _Cleanup(LV2UI_Handle a_h) {
+  auto* pInstance = static_cast<SUIInstance*>(a_h);
+  pInstance->view->ParentDetach();
+  pInstance->view->DeInit();
+  delete pInstance;
+}
+
+void _PortEvent(LV2UI_Handle a_h, uint32_t a_nPort, uint32_t a_cbBuffer, uint32_t a_nFormat, const void* a_pBuffer) {
+  if (a_nFormat != 0 || a_cbBuffer != sizeof(float) || !a_pBuffer) return;
+  float fValue = 0.0f;
+  std::memcpy(&fValue, a_pBuffer, sizeof fValue);
+  static_cast<SUIInstance*>(a_h)->bridge->PortValueTake(a_nPort, fValue);
+}
+
+int _Idle(LV2UI_Handle a_h) {
+  try {
+    static_cast<SUIInstance*>(a_h)->view->Idle();
+  } catch (...) {
+  }
+  return 0;
+}
+
+const LV2UI_Idle_Interface k_idleInterface = {_Idle};
+
+const void* _ExtensionData(const char* a_szUri) {
+  return std::strcmp(a_szUri, LV2_UI__idleInterface) == 0 ? &k_idleInterface : nullptr;
+}
+
+const LV2UI_Descriptor k_descriptor = {Mavix::LV2::UI_URI, _Instantiate, _Cleanup, _PortEvent, _ExtensionData};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(uint32_t a_nIndex) {
+  return a_nIndex == 0 ? &k_descriptor : nullptr;
+}

@@ -1,0 +1,49 @@
+// LV2 run() allocates nothing: every operator new made while the host's run
+// call goes is counted, whatever the ports say and whatever the block length
+// up to the announced maximum.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CountingAllocator.h"
+#include "LV2TestHost.h"
+
+namespace {
+
+using namespace Mavix::LV2;
+
+TEST(LV2AudioPath, RunAllocatesNothingAtAnyBlockLengthOrSetting) {
+  MavixTest::CLV2World world(4096);
+  MavixTest::CLV2Instance instance(world, 48000.0);
+  ASSERT_TRUE(instance.Valid());
+  std::vector<float> left(4096, 0.1f), right(4096, -0.1f);
+  LilvInstance* pLilv = instance.Lilv();
+  lilv_instance_connect_port(pLilv, PORT_IN_LEFT, left.data());
+  lilv_instance_connect_port(pLilv, PORT_IN_RIGHT, right.data());
+  lilv_instance_connect_port(pLilv, PORT_OUT_LEFT, left.data());
+  lilv_instance_connect_port(pLilv, PORT_OUT_RIGHT, right.data());
+  struct SSetting {
+    float fOversampling, fHighQuality, fLowCut, fEnabled, fScale;
+  };
+  const SSetting settings[] = {{0, 0, 0, 1, 0}, {1, 0, 1, 1, 1}, {2, 1, 0, 1, 0},
+                               {3, 1, 1, 1, 1}, {3, 0, 1, 0, 0}, {0, 0, 0, 1, 1}};
+  int nRound = 0;
+  for (const SSetting& s : settings) {
+    instance.Port("oversampling") = s.fOversampling;
+    instance.Port("high_quality") = s.fHighQuality;
+    instance.Port("low_cut") = s.fLowCut;
+    instance.Port("enabled") = s.fEnabled;
+    instance.Port("scale") = s.fScale;
+    for (uint32_t nFrames : {64u, 512u, 100u, 4096u, 1u}) {
+      for (uint32_t p = PORT_PARAM_FIRST; p < PORT_PARAM_FIRST + 32; ++p)
+        instance.Port(p) = (p + nRound) % 2 ? 7.5f : -4.0f;
+      ++nRound;
+      MavixTest::CAllocationCounter counter;
+      lilv_instance_run(pLilv, nFrames);
+      EXPECT_EQ(counter.Count(), 0) << nFrames << " frames";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The UI binary under a private X server, in a small host of the test's own
+// that follows the LV2 UI extension: lilv finds the UI, the test loads its
+// binary, offers a parent window, touch and resize, calls idle, plays the
+// mouse through XTest and records what the UI writes.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <lilv/lilv.h>
+#include <lv2/ui/ui.h>
+
+// After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LV2TestHost.h"
+#include "XvfbServer.h"
+#include "editor/x11/EditorLayout.h"
+#include "engine/ParameterModel.h"
+
+namespace {
+
+namespace Layout = Mavix::EditorLayout;
+using Mavix::LV2::PortOfTag;
+
+// What the UI told the host, in order.
+struct SReport {
+  enum eKind { WRITE, GRAB, RELEASE } kind;
+  uint32_t nPort;
+  float fValue;
+};
+
+constexpr int k_nTag1000Hz = Mavix::TAG_BAND_FIRST + 18;
+constexpr int k_nTag63Hz = Mavix::TAG_BAND_FIRST + 6;
+
+class LV2UI : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xvfb.Running()) GTEST_SKIP() << xvfb.Why();
+    pX = XOpenDisplay(xvfb.Name().c_str());
+    ASSERT_NE(pX, nullptr);
+    int nEvent = 0, nError = 0, nMajor = 0, nMinor = 0;
+    if (!XTestQueryExtension(pX, &nEvent, &nError, &nMajor, &nMinor)) GTEST_SKIP() << "no XTest on the server";
+    ASSERT_TRUE(world.Plugin());
+
+    // The UI as lilv describes it: its class and its binary.
+    LilvUIs* pUIs = lilv_plugin_get_uis(world.Plugin());
+    ASSERT_EQ(lilv_uis_size(pUIs), 1u);
+    const LilvUI* pUI = lilv_uis_get(pUIs, lilv_uis_begin(pUIs));
+    LilvNode* pX11 = lilv_new_uri(world.World(), LV2_UI__X11UI);
+    EXPECT_TRUE(lilv_ui_is_a(pUI, pX11));
+    lilv_node_free(pX11);
+    char* szBinary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(pUI)), nullptr);
+    szBundle = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(pUI)), nullptr);
+    pModule = dlopen(szBinary, RTLD_NOW | RTLD_LOCAL);
+    lilv_free(szBinary);
+    lilv_uis_free(pUIs);
+    ASSERT_NE(pModule, nullptr) << dlerror();
+    auto fnDescriptor = reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(pModule, "lv2ui_descriptor"));
+    ASSERT_NE(fnDescriptor, nullptr);
+    pDescriptor = fnDescriptor(0);
+    ASSERT_NE(pDescriptor, nullptr);
+    EXPECT_STREQ(pDescriptor->URI, Mavix::LV2::UI_URI);
+    pIdle = static_cast<const LV2UI_Idle_Interface*>(pDescriptor->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(pIdle, nullptr);
+
+    parent = XCreateSimpleWindow(pX, DefaultRootWindow(pX), 0, 0, Layout::WIDTH, Layout::HEIGHT, 0, 0,
+                                 WhitePixel(pX, DefaultScreen(pX)));
+    XMapWindow(pX, parent);
+    XSync(pX, False);
+
+    touch = {this, [](LV2UI_Feature_Handle a_h, uint32_t a_nPort, bool a_bGrabbed) {
+               static_cast<LV2UI*>(a_h)->vReports.push_back(
+                   {a_bGrabbed ? SReport::GRAB : SReport::RELEASE, a_nPort, 0.0f});
+             }};
+    resize = {this, [](LV2UI_Feature_Handle a_h, int a_nWidth, int a_nHeight) {
+                static_cast<LV2UI*>(a_h)->vSizes.emplace_back(a_nWidth, a_nHeight);
+                return 0;
+              }};
+    features = {{LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))},
+                {LV2_UI__touch, &touch},
+                {LV2_UI__resize, &resize},
+                {LV2_UI__idleInterface, nullptr}};
+    for (LV2_Feature& f : features) apFeatures.push_back(&f);
+    apFeatures.push_back(nullptr);
+    hUI = pDescriptor->instantiate(pDescriptor, Mavix::LV2::PLUGIN_URI, szBundle, &LV2UI::_Write, this, &widget,
+                                   apFeatures.data());
+    ASSERT_NE(hUI, nullptr);
+    Idle(5);
+  }
+
+  void TearDown() override {
+    if (hUI) pDescriptor->cleanup(hUI);
+    if (pModule) dlclose(pModule);
+    lilv_free(szBundle);
+    if (pX) XCloseDisplay(pX);
+  }
+
+  static void _Write(LV2UI_Controller a_pController, uint32_t a_nPort, uint32_t a_cbBuffer, uint32_t a_nFormat,
+                     const void* a_pBuffer) {
+    ASSERT_EQ(a_nFormat, 0u);
+    ASSERT_EQ(a_cbBuffer, sizeof(float));
+    float f = 0.0f;
+    std::memcpy(&f, a_pBuffer, sizeof f);
+    static_cast<LV2UI*>(a_pController)->vReports.push_back({SReport::WRITE, a_nPort, f});
+  }
+
+  void Idle(int a_nCalls = 1) {
+    for (int i = 0; i < a_nCalls; ++i) EXPECT_EQ(pIdle->idle(hUI), 0);
+  }
+  bool IdleUntil(const std::function<bool()>& a_fnDone) {
+    XSync(pX, False);
+    for (int i = 0; i < 2000; ++i) {
+      Idle();
+      if (a_fnDone()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  Window Widget() const { return static_cast<Window>(reinterpret_cast<uintptr_t>(widget)); }
+  void PointerTo(int a_x, int a_y) {
+    int xRoot = 0, yRoot = 0;
+    Window child = 0;
+    XTranslateCoordinates(pX, Widget(), DefaultRootWindow(pX), a_x, a_y, &xRoot, &yRoot, &child);
+    XTestFakeMotionEvent(pX, -1, xRoot, yRoot, 0);
+    XSync(pX, False);
+    Idle();
+  }
+  void Button(bool a_bPress) {
+    XTestFakeButtonEvent(pX, Button1, a_bPress, 0);
+    XSync(pX, False);
+    Idle();
+  }
+  std::vector<uint32_t> Pixels(const Layout::SRect& a_rRect) {
+    XSync(pX, False);
+    XImage* pImage = XGetImage(pX, Widget(), a_rRect.x, a_rRect.y, a_rRect.w, a_rRect.h, AllPlanes, ZPixmap);
+    std::vector<uint32_t> v;
+    if (!pImage) return v;
+    for (int y = 0; y < a_rRect.h; ++y)
+      for (int x = 0; x < a_rRect.w; ++x) v.push_back(static_cast<uint32_t>(XGetPixel(pImage, x, y)) & 0xffffffu);
+    XDestroyImage(pImage);
+    return v;
+  }
+  void PortEvent(uint32_t a_nPort, float a_fValue) {
+    pDescriptor->port_event(hUI, a_nPort, sizeof a_fValue, 0, &a_fValue);
+  }
+
+  MavixTest::CXvfbServer xvfb;
+  Display* pX = nullptr;
+  MavixTest::CLV2World world;
+  char* szBundle = nullptr;
+  void* pModule = nullptr;
+  const LV2UI_Descriptor* pDescriptor = nullptr;
+  const LV2UI_Idle_Interface* pIdle = nullptr;
+  Window parent = 0;
+  LV2UI_Touch touch{};
+  LV2UI_Resize resize{};
+  std::vector<LV2_Feature> features;
+  std::vector<const LV2_Feature*> apFeatures;
+  LV2UI_Widget widget = nullptr;
+  LV2UI_Handle hUI = nullptr;
+  std::vector<SReport> vReports;
+  std::vector<std::pair<int, int>> vSizes;
+};
+
+TEST_F(LV2UI, EmbedsInTheParentAndTellsItsSize) {
+  Window root = 0, ofWidget = 0;
+  Window* pChildren = nullptr;
+  unsigned nCount = 0;
+  ASSERT_TRUE(XQueryTree(pX, Widget(), &root, &ofWidget, &pChildren, &nCount));
+  if (pChildren) XFree(pChildren);
+  EXPECT_EQ(ofWidget, parent);
+  ASSERT_EQ(vSizes.size(), 1u);
+  EXPECT_EQ(vSizes[0], std::make_pair(Layout::WIDTH, Layout::HEIGHT));
+}
+
+// A drag on the 1000 Hz fader: grabbed, rising dB values written to its port, released.
+TEST_F(LV2UI, FaderDragWritesThePortBracketedByTouch) {
+  const uint32_t nPort = PortOfTag(k_nTag1000Hz);
+  const int x = Layout::ColumnCentreX(Layout::FaderColumn(k_nTag1000Hz));
+  int y = static_cast<int>(Layout::ValueToY(0.5));
+  PointerTo(x, y);
+  Button(true);
+  for (int i = 0; i < 5; ++i) PointerTo(x, y -= 8);
+  Button(false);
+  ASSERT_TRUE(IdleUntil([&] { return !vReports.empty() && vReports.back().kind == SReport::RELEASE; }));
+
+  ASSERT_GE(vReports.size(), 3u);
+  EXPECT_EQ(vReports.front().kind, SReport::GRAB);
+  EXPECT_EQ(vReports.front().nPort, nPort);
+  EXPECT_EQ(vReports.back().nPort, nPort);
+  float fLast = 0.0f;
+  for (size_t i = 1; i + 1 < vReports.size(); ++i) {
+    EXPECT_EQ(vReports[i].kind, SReport::WRITE);
+    EXPECT_EQ(vReports[i].nPort, nPort);
+    EXPECT_GT(vReports[i].fValue, fLast);  // dB above 0, rising
+    EXPECT_LE(vReports[i].fValue, 6.0f);   // within the narrow Scale
+    fLast = vReports[i].fValue;
+  }
+}
+
+// A port event from the host moves the drawn fader; the band port is in dB.
+TEST_F(LV2UI, PortEventChangesTheDrawing) {
+  const Layout::SRect column = Layout::FaderColumn(k_nTag63Hz);
+  const std::vector<uint32_t> vBefore = Pixels(column);
+  PortEvent(PortOfTag(k_nTag63Hz), 6.0f);
+  EXPECT_TRUE(IdleUntil([&] { return Pixels(column) != vBefore; }));
+  // The fader now sits at the top: a drag from there starts at the top value.
+  const std::vector<uint32_t> vTop = Pixels(column);
+  PortEvent(PortOfTag(k_nTag63Hz), 0.0f);
+  EXPECT_TRUE(IdleUntil([&] { return Pixels(column) == vBefore; }));
+  EXPECT_NE(vTop, vBefore);
+  EXPECT_TRUE(vReports.empty());  // a port event is not echoed back
+}
+
+}  // namespace

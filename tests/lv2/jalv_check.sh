@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# jalv_check.sh BUNDLE: jalv, a real LV2 host, loads the plug-in under a
+# private JACK server on the dummy driver; the test sets ports, feeds a
+# metronome through it and reads the overload indicator. The signal
+# (amplitude 0.5, 1 kHz) overloads only when the ports took: +12 dB at 1 kHz
+# on the wide Scale.
+set -euo pipefail
+bundle=$(realpath "$1")
+uri="urn:orvane:mavix-graviq:Mg7x"
+for program in jalv:jalv jackd:jackd2 jack_metro:jackd2 jack_connect:jackd2 jack_wait:jackd2; do
+  if ! command -v "${program%%:*}" >/dev/null; then
+    echo "SKIP: ${program%%:*} is missing (Debian package ${program#*:}; scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+export JACK_DEFAULT_SERVER="mavix-test-$$-$RANDOM" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+pids=()
+cleanup() {
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Should jalv die, writing its commands fails instead of killing the test
+# before it cleans up.
+trap '' PIPE
+
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+pids+=($!)
+jack_wait -w -t 10 >/dev/null || { cat "$work/jackd.log"; echo "FAIL: jackd did not start"; exit 1; }
+
+# jalv reads its commands from a pipe that the test writes when the signal has run.
+mkfifo "$work/commands"
+# TMPDIR: jalv's own scratch folder goes into ours.
+TMPDIR=$work LV2_PATH=$(dirname "$bundle") stdbuf -oL jalv -n mavix -x -c scale=1 -c band_1000hz=12 "$uri" \
+  <"$work/commands" >"$work/jalv.log" 2>&1 &
+pids+=($!)
+exec 3>"$work/commands"
+for _ in $(seq 50); do grep -q "^Block length" "$work/jalv.log" && break; sleep 0.2; done
+jack_metro -n metro -b 600 -A 0.5 -f 1000 -D 50 >"$work/metro.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do jack_connect metro:600_bpm mavix:in_left 2>/dev/null && break; sleep 0.2; done
+sleep 2
+echo monitors >&3 || true
+for _ in $(seq 50); do grep -q "overload = " "$work/jalv.log" && break; sleep 0.2; done
+exec 3>&-
+if ! grep -q "overload = 1.000000" "$work/jalv.log"; then
+  cat "$work/jalv.log"
+  echo "FAIL: jalv did not show the overload the settings cause"
+  exit 1
+fi
+echo "jalv loaded the plug-in, set its ports and processed"
