@@ -82,6 +82,31 @@ TEST(Batch, FormatGivesTheOutputsItsExtension) {
   EXPECT_EQ(AudioRead(cFolder / "out/a.flac").Frames(), 24000u);
 }
 
+// Each worker's instance asks its host for the rate on every block; the
+// host answers with what that instance was started at, not what another
+// worker announced meanwhile.
+TEST(Batch, EveryInstanceHearsItsOwnRate) {
+  CScratchFolder cFolder;
+  const std::vector<int> vnRates = {44100, 48000, 96000, 192000, 22050, 88200};
+  std::vector<std::string> vszArgs = {"render", "-o", "out", "-j", "3", "-q", "--plugin", GRAVIQ_FAKE_RATE};
+  for (int nRate : vnRates) {
+    const std::string szName = std::to_string(nRate) + ".wav";
+    AudioWrite(cFolder / szName, Sine(1000.0, 0.3, nRate, 1.0, 2));
+    vszArgs.push_back(szName);
+  }
+  std::filesystem::create_directory(cFolder / "out");
+  const SRun sRun = GraviqRun(vszArgs, cFolder.Path());
+  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  for (int nRate : vnRates) {
+    const SAudio sOut = AudioRead(cFolder / ("out/" + std::to_string(nRate) + ".wav"));
+    ASSERT_EQ(sOut.Frames(), static_cast<size_t>(nRate)) << nRate;
+    const float fExpected = static_cast<float>(1e-6 * nRate);
+    size_t nWrong = 0;
+    for (float fSample : sOut.vfSamples) nWrong += fSample != fExpected;
+    EXPECT_EQ(nWrong, 0u) << "samples of the " << nRate << " Hz file rendered with another rate's answer";
+  }
+}
+
 struct SBatchMisuse {
   char const* szWhat;
   std::vector<std::string> vszArgs;
