@@ -19,18 +19,18 @@ float _GetParameter(AEffect*, VstInt32) { return 0.0f; }
 }  // namespace
 
 FAKE_EXPORT AEffect* VSTPluginMain(audioMasterCallback) {
-  static AEffect sEffect;
-  std::memset(&sEffect, 0, sizeof sEffect);
-  sEffect.magic = kEffectMagic;
-  sEffect.dispatcher = _Dispatch;
-  sEffect.setParameter = _SetParameter;
-  sEffect.getParameter = _GetParameter;
-  sEffect.processReplacing = _Process;
-  sEffect.numInputs = 1;
-  sEffect.numOutputs = 1;
-  sEffect.flags = effFlagsCanReplacing;
-  sEffect.uniqueID = FourCharCode('F', 'a', 'k', 'e');
-  return &sEffect;
+  static AEffect record;
+  std::memset(&record, 0, sizeof record);
+  record.magic = kEffectMagic;
+  record.dispatcher = _Dispatch;
+  record.setParameter = _SetParameter;
+  record.getParameter = _GetParameter;
+  record.processReplacing = _Process;
+  record.numInputs = 1;
+  record.numOutputs = 1;
+  record.flags = effFlagsCanReplacing;
+  record.uniqueID = FourCharCode('F', 'a', 'k', 'e');
+  return &record;
 }
 #elif defined(FAKE_RATE_EFFECT)
 namespace {
