@@ -30,39 +30,39 @@ std::ostream& operator<<(std::ostream& a_rStream, SBatchCase const& a_rCase) { r
 class Batch : public ::testing::TestWithParam<SBatchCase> {};
 
 TEST_P(Batch, OneBadFileAmongGoodOnes) {
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   // Different rates and channel counts, so a worker that reuses its instance must restart it properly.
-  AudioWrite(cFolder / "a.wav", Sine(1000.0, 0.3, 48000, 1.0, 2));
-  AudioWrite(cFolder / "b.wav", Sine(100.0, 0.3, 44100, 0.7, 1));
-  AudioWrite(cFolder / "c.flac", Sine(1000.0, 0.2, 96000, 0.5, 2), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
-  AudioWrite(cFolder / "d.wav", Sine(3000.0, 0.3, 48000, 0.8, 2));
-  FileWrite(cFolder / "bad.wav", "not audio at all\n");
-  std::filesystem::create_directory(cFolder / "single");
-  std::filesystem::create_directory(cFolder / "out");
+  AudioWrite(folder / "a.wav", Sine(1000.0, 0.3, 48000, 1.0, 2));
+  AudioWrite(folder / "b.wav", Sine(100.0, 0.3, 44100, 0.7, 1));
+  AudioWrite(folder / "c.flac", Sine(1000.0, 0.2, 96000, 0.5, 2), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+  AudioWrite(folder / "d.wav", Sine(3000.0, 0.3, 48000, 0.8, 2));
+  FileWrite(folder / "bad.wav", "not audio at all\n");
+  std::filesystem::create_directory(folder / "single");
+  std::filesystem::create_directory(folder / "out");
   const std::vector<std::string> vszGood = {"a.wav", "b.wav", "c.flac", "d.wav"};
   for (std::string const& rszName : vszGood)
-    ASSERT_EQ(GraviqRun(_With({"render", rszName, "single/" + rszName, "-q"}, g_vszSettings), cFolder.Path()).nStatus, 0);
+    ASSERT_EQ(GraviqRun(_With({"render", rszName, "single/" + rszName, "-q"}, g_vszSettings), folder.Path()).nStatus, 0);
 
-  const SRun sRun = GraviqRun(
+  const SRun run = GraviqRun(
       _With(_With({"render", "-o", "out", "a.wav", "b.wav", "bad.wav", "missing.wav", "c.flac", "d.wav"}, GetParam().vszOptions),
             g_vszSettings),
-      cFolder.Path());
-  EXPECT_EQ(sRun.nStatus, 1) << sRun.szErr;
-  EXPECT_NE(sRun.szErr.find("graviq: cannot read bad.wav: not a supported audio file"), std::string::npos) << sRun.szErr;
-  EXPECT_NE(sRun.szErr.find("graviq: cannot read missing.wav: No such file"), std::string::npos) << sRun.szErr;
-  EXPECT_NE(sRun.szOut.find("batch: 4 done, 2 failed; 3.00 s of audio in "), std::string::npos) << sRun.szOut;
+      folder.Path());
+  EXPECT_EQ(run.nStatus, 1) << run.szErr;
+  EXPECT_NE(run.szErr.find("graviq: cannot read bad.wav: not a supported audio file"), std::string::npos) << run.szErr;
+  EXPECT_NE(run.szErr.find("graviq: cannot read missing.wav: No such file"), std::string::npos) << run.szErr;
+  EXPECT_NE(run.szOut.find("batch: 4 done, 2 failed; 3.00 s of audio in "), std::string::npos) << run.szOut;
   for (std::string const& rszName : vszGood) {
-    EXPECT_NE(sRun.szOut.find("wrote out/" + rszName + " ("), std::string::npos) << sRun.szOut;
+    EXPECT_NE(run.szOut.find("wrote out/" + rszName + " ("), std::string::npos) << run.szOut;
     // Samples, not bytes: a float WAV's PEAK chunk carries the time of writing.
-    const SAudio sBatch = AudioRead(cFolder / ("out/" + rszName)), sSingle = AudioRead(cFolder / ("single/" + rszName));
-    EXPECT_EQ(sBatch.nRate, sSingle.nRate) << rszName;
-    EXPECT_EQ(sBatch.nChannels, sSingle.nChannels) << rszName;
-    EXPECT_TRUE(sBatch.vfSamples == sSingle.vfSamples) << rszName << " differs from its single render";
+    const SAudio batch = AudioRead(folder / ("out/" + rszName)), single = AudioRead(folder / ("single/" + rszName));
+    EXPECT_EQ(batch.nRate, single.nRate) << rszName;
+    EXPECT_EQ(batch.nChannels, single.nChannels) << rszName;
+    EXPECT_TRUE(batch.vfSamples == single.vfSamples) << rszName << " differs from its single render";
   }
   std::set<std::string> vszExpected;
   for (std::string const& rszName : vszGood) vszExpected.insert(rszName);
   std::set<std::string> vszOut;
-  for (auto const& rEntry : std::filesystem::directory_iterator(cFolder / "out")) vszOut.insert(rEntry.path().filename());
+  for (auto const& rEntry : std::filesystem::directory_iterator(folder / "out")) vszOut.insert(rEntry.path().filename());
   EXPECT_EQ(vszOut, vszExpected) << "a failed file left something behind";
 }
 
@@ -73,13 +73,38 @@ INSTANTIATE_TEST_SUITE_P(Workers, Batch,
                          SCaseName());
 
 TEST(Batch, FormatGivesTheOutputsItsExtension) {
-  CScratchFolder cFolder;
-  AudioWrite(cFolder / "a.wav", Sine(1000.0, 0.3, 48000, 0.5, 2));
-  std::filesystem::create_directory(cFolder / "out");
-  const SRun sRun = GraviqRun({"render", "-o", "out", "a.wav", "--format", "flac", "--encoding", "pcm24", "-q"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_EQ(sRun.szOut, "");
-  EXPECT_EQ(AudioRead(cFolder / "out/a.flac").Frames(), 24000u);
+  CScratchFolder folder;
+  AudioWrite(folder / "a.wav", Sine(1000.0, 0.3, 48000, 0.5, 2));
+  std::filesystem::create_directory(folder / "out");
+  const SRun run = GraviqRun({"render", "-o", "out", "a.wav", "--format", "flac", "--encoding", "pcm24", "-q"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_EQ(run.szOut, "");
+  EXPECT_EQ(AudioRead(folder / "out/a.flac").Frames(), 24000u);
+}
+
+// Each worker's instance asks its host for the rate on every block; the
+// host answers with what that instance was started at, not what another
+// worker announced meanwhile.
+TEST(Batch, EveryInstanceHearsItsOwnRate) {
+  CScratchFolder folder;
+  const std::vector<int> vnRates = {44100, 48000, 96000, 192000, 22050, 88200};
+  std::vector<std::string> vszArgs = {"render", "-o", "out", "-j", "3", "-q", "--plugin", GRAVIQ_FAKE_RATE};
+  for (int nRate : vnRates) {
+    const std::string szName = std::to_string(nRate) + ".wav";
+    AudioWrite(folder / szName, Sine(1000.0, 0.3, nRate, 1.0, 2));
+    vszArgs.push_back(szName);
+  }
+  std::filesystem::create_directory(folder / "out");
+  const SRun run = GraviqRun(vszArgs, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  for (int nRate : vnRates) {
+    const SAudio out = AudioRead(folder / ("out/" + std::to_string(nRate) + ".wav"));
+    ASSERT_EQ(out.Frames(), static_cast<size_t>(nRate)) << nRate;
+    const float fExpected = static_cast<float>(1e-6 * nRate);
+    size_t nWrong = 0;
+    for (float fSample : out.vfSamples) nWrong += fSample != fExpected;
+    EXPECT_EQ(nWrong, 0u) << "samples of the " << nRate << " Hz file rendered with another rate's answer";
+  }
 }
 
 struct SBatchMisuse {
@@ -94,17 +119,17 @@ class BatchMisuse : public ::testing::TestWithParam<SBatchMisuse> {};
 
 TEST_P(BatchMisuse, RefusedBeforeAnythingIsWritten) {
   SBatchMisuse const& rCase = GetParam();
-  CScratchFolder cFolder;
-  AudioWrite(cFolder / "a.wav", Sine(1000.0, 0.3, 48000, 0.2, 2));
-  std::filesystem::create_directories(cFolder / "sub");
-  AudioWrite(cFolder / "sub/a.wav", Sine(1000.0, 0.3, 48000, 0.2, 2));
-  std::filesystem::create_directory(cFolder / "out");
-  const std::set<std::string> vszBefore = cFolder.Listing();
-  const SRun sRun = GraviqRun(rCase.vszArgs, cFolder.Path());
-  EXPECT_NE(sRun.nStatus, 0);
-  EXPECT_EQ(sRun.szErr.find('\n'), sRun.szErr.size() - 1) << "not one line: " << sRun.szErr;
-  EXPECT_NE(sRun.szErr.find(rCase.szMessage), std::string::npos) << sRun.szErr;
-  EXPECT_EQ(cFolder.Listing(), vszBefore);
+  CScratchFolder folder;
+  AudioWrite(folder / "a.wav", Sine(1000.0, 0.3, 48000, 0.2, 2));
+  std::filesystem::create_directories(folder / "sub");
+  AudioWrite(folder / "sub/a.wav", Sine(1000.0, 0.3, 48000, 0.2, 2));
+  std::filesystem::create_directory(folder / "out");
+  const std::set<std::string> vszBefore = folder.Listing();
+  const SRun run = GraviqRun(rCase.vszArgs, folder.Path());
+  EXPECT_NE(run.nStatus, 0);
+  EXPECT_EQ(run.szErr.find('\n'), run.szErr.size() - 1) << "not one line: " << run.szErr;
+  EXPECT_NE(run.szErr.find(rCase.szMessage), std::string::npos) << run.szErr;
+  EXPECT_EQ(folder.Listing(), vszBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(

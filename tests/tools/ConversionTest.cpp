@@ -17,14 +17,14 @@ constexpr int kRate = 48000;
 
 // The samples of an integer file at their own width (a 16-bit file gives -32768 .. 32767).
 std::vector<int> _IntegersRead(std::string const& a_rszPath, int a_nBits) {
-  SF_INFO sInfo{};
-  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &sInfo);
+  SF_INFO info{};
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &info);
   if (!pFile) {
     ADD_FAILURE() << "cannot read " << a_rszPath << ": " << sf_strerror(nullptr);
     return {};
   }
-  std::vector<int> vnSamples(static_cast<size_t>(sInfo.frames * sInfo.channels));
-  sf_readf_int(pFile, vnSamples.data(), sInfo.frames);
+  std::vector<int> vnSamples(static_cast<size_t>(info.frames * info.channels));
+  sf_readf_int(pFile, vnSamples.data(), info.frames);
   sf_close(pFile);
   for (int& rnSample : vnSamples) rnSample >>= 32 - a_nBits;
   return vnSamples;
@@ -32,11 +32,11 @@ std::vector<int> _IntegersRead(std::string const& a_rszPath, int a_nBits) {
 
 void _IntegersWrite(std::string const& a_rszPath, int a_nFormat, int a_nBits, int a_nChannels,
                     std::vector<int> a_vnSamples) {
-  SF_INFO sInfo{};
-  sInfo.channels = a_nChannels;
-  sInfo.samplerate = kRate;
-  sInfo.format = a_nFormat;
-  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_WRITE, &sInfo);
+  SF_INFO info{};
+  info.channels = a_nChannels;
+  info.samplerate = kRate;
+  info.format = a_nFormat;
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_WRITE, &info);
   ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
   for (int& rnSample : a_vnSamples) rnSample = static_cast<int>(static_cast<uint32_t>(rnSample) << (32 - a_nBits));
   sf_writef_int(pFile, a_vnSamples.data(), static_cast<sf_count_t>(a_vnSamples.size() / a_nChannels));
@@ -63,24 +63,24 @@ class RoundToNearest : public ::testing::TestWithParam<SRoundingCase> {};
 
 TEST_P(RoundToNearest, TheStepsOfTheTask) {
   SRoundingCase const& rCase = GetParam();
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   const double aLsbIn[] = {0.7, 16.8, -0.7, -16.2, 0.5001, -0.4999, 3.0, -3.0};
   const int aExpected[] = {1, 17, -1, -16, 1, 0, 3, -3};
-  SAudio sInput;
-  sInput.nChannels = 2;
-  sInput.nRate = kRate;
+  SAudio input;
+  input.nChannels = 2;
+  input.nRate = kRate;
   const double fLsb = std::ldexp(1.0, 1 - rCase.nBits);
   for (int nRepeat = 0; nRepeat < 2000; ++nRepeat)
     for (double fSteps : aLsbIn) {
-      sInput.vfSamples.push_back(static_cast<float>(fSteps * fLsb));
-      sInput.vfSamples.push_back(static_cast<float>(-fSteps * fLsb));
+      input.vfSamples.push_back(static_cast<float>(fSteps * fLsb));
+      input.vfSamples.push_back(static_cast<float>(-fSteps * fLsb));
     }
-  AudioWrite(cFolder / "in.wav", sInput);
+  AudioWrite(folder / "in.wav", input);
 
-  const SRun sRun = GraviqRun(_With({"render", "in.wav", rCase.szOutput, "-q"}, rCase.vszOptions), cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const std::vector<int> vnOut = _IntegersRead(cFolder / rCase.szOutput, rCase.nBits);
-  ASSERT_EQ(vnOut.size(), sInput.vfSamples.size());
+  const SRun run = GraviqRun(_With({"render", "in.wav", rCase.szOutput, "-q"}, rCase.vszOptions), folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const std::vector<int> vnOut = _IntegersRead(folder / rCase.szOutput, rCase.nBits);
+  ASSERT_EQ(vnOut.size(), input.vfSamples.size());
   for (size_t i = 0; i < vnOut.size(); i += 2) {
     const int nExpected = aExpected[(i / 2) % std::size(aExpected)];
     ASSERT_EQ(vnOut[i], nExpected) << "frame " << i / 2;
@@ -113,7 +113,7 @@ class BitIdentical : public ::testing::TestWithParam<SIdentityCase> {};
 
 TEST_P(BitIdentical, WithoutDither) {
   SIdentityCase const& rCase = GetParam();
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   const int nMax = (1 << (rCase.nBits - 1)) - 1;
   std::vector<int> vnInput = {nMax, -nMax - 1, 0, 1, -1};
   uint32_t nNoise = 12345;
@@ -121,12 +121,12 @@ TEST_P(BitIdentical, WithoutDither) {
     nNoise = nNoise * 1664525u + 1013904223u;
     vnInput.push_back(static_cast<int>(nNoise >> (33 - rCase.nBits)) - (nMax + 1) / 2);
   }
-  _IntegersWrite(cFolder / rCase.szFile, rCase.nFormat, rCase.nBits, 2, vnInput);
+  _IntegersWrite(folder / rCase.szFile, rCase.nFormat, rCase.nBits, 2, vnInput);
   const std::string szOut = std::string("out.") + std::string(rCase.szFile).substr(3);
-  const SRun sRun = GraviqRun(_With({"render", rCase.szFile, szOut, "-q", "--dither", "none"}, rCase.vszSettings),
-                              cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_TRUE(_IntegersRead(cFolder / szOut, rCase.nBits) == vnInput);
+  const SRun run = GraviqRun(_With({"render", rCase.szFile, szOut, "-q", "--dither", "none"}, rCase.vszSettings),
+                              folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_TRUE(_IntegersRead(folder / szOut, rCase.nBits) == vnInput);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,19 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
 // survives at its level in a flat noise floor, and the noise is the same on
 // every run.
 TEST(Dither, KeepsAQuietToneWithoutHarmonics) {
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   const double fHz = 1000.0, fAmplitude = std::pow(10.0, -100.0 / 20.0);
-  const SAudio sInput = Sine(fHz, fAmplitude, kRate, 4.0, 1);
-  AudioWrite(cFolder / "in.wav", sInput);
+  const SAudio input = Sine(fHz, fAmplitude, kRate, 4.0, 1);
+  AudioWrite(folder / "in.wav", input);
   for (char const* szOut : {"a.wav", "b.wav"}) {
-    const SRun sRun = GraviqRun({"render", "in.wav", szOut, "-q", "--encoding", "pcm16"}, cFolder.Path());
-    ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+    const SRun run = GraviqRun({"render", "in.wav", szOut, "-q", "--encoding", "pcm16"}, folder.Path());
+    ASSERT_EQ(run.nStatus, 0) << run.szErr;
   }
-  EXPECT_EQ(FileText(cFolder / "a.wav"), FileText(cFolder / "b.wav")) << "the dither noise differs between runs";
+  EXPECT_EQ(FileText(folder / "a.wav"), FileText(folder / "b.wav")) << "the dither noise differs between runs";
 
-  const SAudio sOutput = AudioRead(cFolder / "a.wav");
-  ASSERT_EQ(sOutput.Frames(), sInput.Frames());
-  const std::vector<float> vfOut = sOutput.Channel(0);
+  const SAudio output = AudioRead(folder / "a.wav");
+  ASSERT_EQ(output.Frames(), input.Frames());
+  const std::vector<float> vfOut = output.Channel(0);
   const size_t nCount = vfOut.size();
   const double fTone = GoertzelAmplitude(vfOut, 0, nCount, fHz, kRate);
   EXPECT_NEAR(20.0 * std::log10(fTone / fAmplitude), 0.0, 0.5);
@@ -177,15 +177,15 @@ TEST(Dither, KeepsAQuietToneWithoutHarmonics) {
 }
 
 TEST(Dither, NoneKeepsTheErrorWithinHalfAStep) {
-  CScratchFolder cFolder;
-  const SAudio sInput = Sine(997.0, std::pow(10.0, -60.0 / 20.0), kRate, 1.0, 2);
-  AudioWrite(cFolder / "in.wav", sInput);
-  const SRun sRun = GraviqRun({"render", "in.wav", "out.wav", "-q", "--encoding", "pcm16", "--dither", "none"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const std::vector<int> vnOut = _IntegersRead(cFolder / "out.wav", 16);
-  ASSERT_EQ(vnOut.size(), sInput.vfSamples.size());
+  CScratchFolder folder;
+  const SAudio input = Sine(997.0, std::pow(10.0, -60.0 / 20.0), kRate, 1.0, 2);
+  AudioWrite(folder / "in.wav", input);
+  const SRun run = GraviqRun({"render", "in.wav", "out.wav", "-q", "--encoding", "pcm16", "--dither", "none"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const std::vector<int> vnOut = _IntegersRead(folder / "out.wav", 16);
+  ASSERT_EQ(vnOut.size(), input.vfSamples.size());
   for (size_t i = 0; i < vnOut.size(); ++i)
-    ASSERT_LE(std::fabs(vnOut[i] - 32768.0 * sInput.vfSamples[i]), 0.5) << "sample " << i;
+    ASSERT_LE(std::fabs(vnOut[i] - 32768.0 * input.vfSamples[i]), 0.5) << "sample " << i;
 }
 
 // Samples beyond full scale: clipped and counted per channel in an integer
@@ -202,18 +202,18 @@ class ClipCount : public ::testing::TestWithParam<SClipCase> {};
 
 TEST_P(ClipCount, PerChannel) {
   SClipCase const& rCase = GetParam();
-  CScratchFolder cFolder;
-  SAudio sInput = Sine(440.0, 0.5, kRate, 0.5, 2);
-  for (size_t nFrame : {1000u, 2000u, 3000u}) sInput.vfSamples[2 * nFrame] = 1.5f;
-  for (size_t nFrame : {1500u, 2500u, 3500u, 4500u, 5500u}) sInput.vfSamples[2 * nFrame + 1] = -1.25f;
-  AudioWrite(cFolder / "in.wav", sInput);
-  const SRun sRun = GraviqRun({"render", "in.wav", "out.wav", "--encoding", rCase.szEncoding}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_NE(sRun.szOut.find(std::string(rCase.szLine) + "\n"), std::string::npos) << sRun.szOut;
-  EXPECT_NE(sRun.szOut.find("overload: yes"), std::string::npos) << sRun.szOut;
+  CScratchFolder folder;
+  SAudio input = Sine(440.0, 0.5, kRate, 0.5, 2);
+  for (size_t nFrame : {1000u, 2000u, 3000u}) input.vfSamples[2 * nFrame] = 1.5f;
+  for (size_t nFrame : {1500u, 2500u, 3500u, 4500u, 5500u}) input.vfSamples[2 * nFrame + 1] = -1.25f;
+  AudioWrite(folder / "in.wav", input);
+  const SRun run = GraviqRun({"render", "in.wav", "out.wav", "--encoding", rCase.szEncoding}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_NE(run.szOut.find(std::string(rCase.szLine) + "\n"), std::string::npos) << run.szOut;
+  EXPECT_NE(run.szOut.find("overload: yes"), std::string::npos) << run.szOut;
   if (std::string(rCase.szEncoding) == "pcm16") {
-    const std::vector<int> vnOut = _IntegersRead(cFolder / "out.wav", 16);
-    ASSERT_EQ(vnOut.size(), sInput.vfSamples.size());
+    const std::vector<int> vnOut = _IntegersRead(folder / "out.wav", 16);
+    ASSERT_EQ(vnOut.size(), input.vfSamples.size());
     EXPECT_EQ(vnOut[2 * 1000], 32767);
     EXPECT_EQ(vnOut[2 * 1500 + 1], -32768);
   }
@@ -228,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
     SCaseName());
 
 TEST(ClipCount, NoneWhenTheOutputStaysWithinFullScale) {
-  CScratchFolder cFolder;
-  AudioWrite(cFolder / "in.wav", Sine(440.0, 0.5, kRate, 0.5, 1));
-  const SRun sRun = GraviqRun({"render", "in.wav", "out.wav", "--encoding", "pcm24"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_NE(sRun.szOut.find("clipped: none\n"), std::string::npos) << sRun.szOut;
+  CScratchFolder folder;
+  AudioWrite(folder / "in.wav", Sine(440.0, 0.5, kRate, 0.5, 1));
+  const SRun run = GraviqRun({"render", "in.wav", "out.wav", "--encoding", "pcm24"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_NE(run.szOut.find("clipped: none\n"), std::string::npos) << run.szOut;
 }
 
 }  // namespace

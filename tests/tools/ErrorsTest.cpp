@@ -29,10 +29,10 @@ const std::string g_szOtherPlugin = std::string("--plugin=") + GRAVIQ_FAKE_MONO;
 class Misuse : public ::testing::TestWithParam<SErrorCase> {
  protected:
   void SetUp() override {
-    AudioWrite(_cFolder / "in.wav", Sine(440.0, 0.1, 44100, 0.2, 2));
-    AudioWrite(_cFolder / "three.wav", Sine(440.0, 0.1, 44100, 0.2, 3));
-    FileWrite(_cFolder / "text.wav", "not audio at all\n");
-    FileWrite(_cFolder / "other.txp",
+    AudioWrite(_folder / "in.wav", Sine(440.0, 0.1, 44100, 0.2, 2));
+    AudioWrite(_folder / "three.wav", Sine(440.0, 0.1, 44100, 0.2, 3));
+    FileWrite(_folder / "text.wav", "not audio at all\n");
+    FileWrite(_folder / "other.txp",
               "<patch_format>textual</patch_format>\r\n<plugin_id>1234</plugin_id>\r\n<param tag=\"20\" >0.750</param>\r\n");
     // An FXP whose header names another plug-in.
     std::string szFxp(68, '\0');
@@ -40,25 +40,25 @@ class Misuse : public ::testing::TestWithParam<SErrorCase> {
     szFxp.replace(8, 4, "FPCh");
     szFxp.replace(16, 4, "Xyz1");
     szFxp[59] = 8;
-    FileWrite(_cFolder / "other.fxp", szFxp);
-    std::filesystem::create_directory(_cFolder / "sub");
-    ASSERT_EQ(link((_cFolder / "in.wav").c_str(), (_cFolder / "link.wav").c_str()), 0);
+    FileWrite(_folder / "other.fxp", szFxp);
+    std::filesystem::create_directory(_folder / "sub");
+    ASSERT_EQ(link((_folder / "in.wav").c_str(), (_folder / "link.wav").c_str()), 0);
   }
-  CScratchFolder _cFolder;
+  CScratchFolder _folder;
 };
 
 TEST_P(Misuse, OneLineNonZeroStatusNothingWritten) {
   SErrorCase const& rCase = GetParam();
-  const std::set<std::string> vszBefore = _cFolder.Listing();
-  const std::string szBefore = FileText(_cFolder / "in.wav");
-  const SRun sRun = GraviqRun(rCase.vszArgs, _cFolder.Path());
-  EXPECT_EQ(sRun.nStatus, rCase.nStatus) << sRun.szErr;
-  EXPECT_EQ(sRun.szOut, "");
-  EXPECT_EQ(sRun.szErr.rfind("graviq: ", 0), 0u) << sRun.szErr;
-  EXPECT_EQ(sRun.szErr.find('\n'), sRun.szErr.size() - 1) << "not one line: " << sRun.szErr;
-  EXPECT_NE(sRun.szErr.find(rCase.szMessage), std::string::npos) << sRun.szErr;
-  EXPECT_EQ(_cFolder.Listing(), vszBefore);
-  EXPECT_EQ(FileText(_cFolder / "in.wav"), szBefore);
+  const std::set<std::string> vszBefore = _folder.Listing();
+  const std::string szBefore = FileText(_folder / "in.wav");
+  const SRun run = GraviqRun(rCase.vszArgs, _folder.Path());
+  EXPECT_EQ(run.nStatus, rCase.nStatus) << run.szErr;
+  EXPECT_EQ(run.szOut, "");
+  EXPECT_EQ(run.szErr.rfind("graviq: ", 0), 0u) << run.szErr;
+  EXPECT_EQ(run.szErr.find('\n'), run.szErr.size() - 1) << "not one line: " << run.szErr;
+  EXPECT_NE(run.szErr.find(rCase.szMessage), std::string::npos) << run.szErr;
+  EXPECT_EQ(_folder.Listing(), vszBefore);
+  EXPECT_EQ(FileText(_folder / "in.wav"), szBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,13 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
     SCaseName());
 
 TEST(Help, IsShortAndExitsCleanly) {
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   for (std::vector<std::string> const& rvszArgs :
        std::vector<std::vector<std::string>>{{"--help"}, {"render", "--help"}, {"response", "-h"}}) {
-    const SRun sRun = GraviqRun(rvszArgs, cFolder.Path());
-    EXPECT_EQ(sRun.nStatus, 0);
-    EXPECT_EQ(sRun.szOut.rfind("graviq", 0) == 0 || sRun.szOut.rfind("Usage: graviq", 0) == 0, true) << sRun.szOut;
-    EXPECT_LT(std::count(sRun.szOut.begin(), sRun.szOut.end(), '\n'), 30);
+    const SRun run = GraviqRun(rvszArgs, folder.Path());
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.szOut.rfind("graviq", 0) == 0 || run.szOut.rfind("Usage: graviq", 0) == 0, true) << run.szOut;
+    EXPECT_LT(std::count(run.szOut.begin(), run.szOut.end(), '\n'), 30);
   }
 }
 

@@ -21,11 +21,11 @@ std::ostream& operator<<(std::ostream& a_rStream, SExtensionCase const& a_rCase)
 
 // Asked of libsndfile itself: whether it writes a format at all.
 bool _Writable(int a_nFormat) {
-  SF_INFO sInfo{};
-  sInfo.format = a_nFormat;
-  sInfo.channels = 2;
-  sInfo.samplerate = 48000;
-  return sf_format_check(&sInfo) != 0;
+  SF_INFO info{};
+  info.format = a_nFormat;
+  info.channels = 2;
+  info.samplerate = 48000;
+  return sf_format_check(&info) != 0;
 }
 
 class RenderExtension : public ::testing::TestWithParam<SExtensionCase> {};
@@ -33,18 +33,18 @@ class RenderExtension : public ::testing::TestWithParam<SExtensionCase> {};
 TEST_P(RenderExtension, ChoosesTheFormat) {
   SExtensionCase const& rCase = GetParam();
   if (!_Writable(rCase.nFormat)) GTEST_SKIP() << "this libsndfile does not write " << rCase.szOutput;
-  CScratchFolder cFolder;
-  const SAudio sInput = Sine(440.0, 0.25, 48000, 0.5, 2);
-  AudioWrite(cFolder / "in.wav", sInput, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  const SRun sRun = GraviqRun({"render", "in.wav", rCase.szOutput, "-q"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  SF_INFO sInfo{};
-  SNDFILE* pFile = sf_open((cFolder / rCase.szOutput).c_str(), SFM_READ, &sInfo);
+  CScratchFolder folder;
+  const SAudio input = Sine(440.0, 0.25, 48000, 0.5, 2);
+  AudioWrite(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  const SRun run = GraviqRun({"render", "in.wav", rCase.szOutput, "-q"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  SF_INFO info{};
+  SNDFILE* pFile = sf_open((folder / rCase.szOutput).c_str(), SFM_READ, &info);
   ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
   sf_close(pFile);
   const int nMask = SF_FORMAT_TYPEMASK | (rCase.bEncodingChecked ? SF_FORMAT_SUBMASK : 0);
-  EXPECT_EQ(sInfo.format & nMask, rCase.nFormat);
-  EXPECT_EQ(sInfo.channels, 2);
+  EXPECT_EQ(info.format & nMask, rCase.nFormat);
+  EXPECT_EQ(info.channels, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, RenderExtension,
@@ -60,14 +60,14 @@ INSTANTIATE_TEST_SUITE_P(Extensions, RenderExtension,
                          SCaseName());
 
 TEST(RenderExtension, UnknownOneListsTheKnown) {
-  CScratchFolder cFolder;
-  AudioWrite(cFolder / "in.wav", Sine(440.0, 0.25, 48000, 0.1, 2));
-  const SRun sRun = GraviqRun({"render", "in.wav", "out.xyz"}, cFolder.Path());
-  EXPECT_EQ(sRun.nStatus, 2);
-  EXPECT_NE(sRun.szErr.find("cannot tell the format of out.xyz from its extension"), std::string::npos) << sRun.szErr;
+  CScratchFolder folder;
+  AudioWrite(folder / "in.wav", Sine(440.0, 0.25, 48000, 0.1, 2));
+  const SRun run = GraviqRun({"render", "in.wav", "out.xyz"}, folder.Path());
+  EXPECT_EQ(run.nStatus, 2);
+  EXPECT_NE(run.szErr.find("cannot tell the format of out.xyz from its extension"), std::string::npos) << run.szErr;
   for (char const* szKnown : {"wav", "flac", "aiff", "w64", "caf"})
-    EXPECT_NE(sRun.szErr.find(szKnown), std::string::npos) << szKnown << " missing from: " << sRun.szErr;
-  EXPECT_EQ(cFolder.Listing(), std::set<std::string>{"in.wav"});
+    EXPECT_NE(run.szErr.find(szKnown), std::string::npos) << szKnown << " missing from: " << run.szErr;
+  EXPECT_EQ(folder.Listing(), std::set<std::string>{"in.wav"});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace GraviqTest {
 
 CLaunched::CLaunched(SLaunch const& a_rLaunch) {
-  const std::string szOut = _cCapture / "out", szErr = _cCapture / "err";
+  const std::string szOut = _capture / "out", szErr = _capture / "err";
   std::vector<std::string> vszArgs = a_rLaunch.vszArgs;
   std::string szProgram = a_rLaunch.szProgram;
   std::vector<char*> vpArgs{szProgram.data()};
@@ -50,14 +50,14 @@ CLaunched::~CLaunched() {
 }
 
 SRun CLaunched::Wait() {
-  SRun sRun;
+  SRun run;
   int nWaitStatus = 0;
   if (_nPid > 0 && waitpid(_nPid, &nWaitStatus, 0) == _nPid && WIFEXITED(nWaitStatus))
-    sRun.nStatus = WEXITSTATUS(nWaitStatus);
+    run.nStatus = WEXITSTATUS(nWaitStatus);
   _nPid = -1;
-  sRun.szOut = FileText(_cCapture / "out");
-  sRun.szErr = FileText(_cCapture / "err");
-  return sRun;
+  run.szOut = FileText(_capture / "out");
+  run.szErr = FileText(_capture / "err");
+  return run;
 }
 
 SRun GraviqLaunch(SLaunch const& a_rLaunch) { return CLaunched(a_rLaunch).Wait(); }
@@ -65,11 +65,11 @@ SRun GraviqLaunch(SLaunch const& a_rLaunch) { return CLaunched(a_rLaunch).Wait()
 struct CDrain::SState {
   int nDescriptor;
   std::string szBytes;
-  std::thread cThread;
+  std::thread reader;
 };
 
 CDrain::CDrain(int a_nDescriptor) : _pState(new SState{a_nDescriptor, {}, {}}) {
-  _pState->cThread = std::thread([pState = _pState] {
+  _pState->reader = std::thread([pState = _pState] {
     char aBuffer[65536];
     for (;;) {
       const ssize_t nRead = read(pState->nDescriptor, aBuffer, sizeof aBuffer);
@@ -80,13 +80,13 @@ CDrain::CDrain(int a_nDescriptor) : _pState(new SState{a_nDescriptor, {}, {}}) {
 }
 
 CDrain::~CDrain() {
-  if (_pState->cThread.joinable()) _pState->cThread.join();
+  if (_pState->reader.joinable()) _pState->reader.join();
   close(_pState->nDescriptor);
   delete _pState;
 }
 
 std::string CDrain::Bytes() {
-  if (_pState->cThread.joinable()) _pState->cThread.join();
+  if (_pState->reader.joinable()) _pState->reader.join();
   return _pState->szBytes;
 }
 

@@ -34,7 +34,7 @@ class CLaunched {
   SRun Wait();
 
  private:
-  CScratchFolder _cCapture;
+  CScratchFolder _capture;
   pid_t _nPid = -1;
 };
 

@@ -24,8 +24,8 @@ CScratchFolder::CScratchFolder() {
 }
 
 CScratchFolder::~CScratchFolder() {
-  std::error_code cError;
-  fs::remove_all(_szPath, cError);
+  std::error_code error;
+  fs::remove_all(_szPath, error);
 }
 
 std::set<std::string> CScratchFolder::Listing() const {
@@ -37,8 +37,8 @@ std::set<std::string> CScratchFolder::Listing() const {
 
 SRun GraviqRun(std::vector<std::string> const& a_rvszArgs, std::string const& a_rszWorkingFolder) {
   // Capture into files outside the folder under test, which must stay as it was.
-  CScratchFolder cCapture;
-  const std::string szOut = cCapture / "out", szErr = cCapture / "err";
+  CScratchFolder capture;
+  const std::string szOut = capture / "out", szErr = capture / "err";
   std::vector<char*> vpArgs;
   std::string szProgram = GRAVIQ_EXE;
   vpArgs.push_back(szProgram.data());
@@ -55,13 +55,13 @@ SRun GraviqRun(std::vector<std::string> const& a_rvszArgs, std::string const& a_
     execv(vpArgs[0], vpArgs.data());
     _exit(127);
   }
-  SRun sRun;
+  SRun run;
   int nWaitStatus = 0;
   if (nChild > 0 && waitpid(nChild, &nWaitStatus, 0) == nChild && WIFEXITED(nWaitStatus))
-    sRun.nStatus = WEXITSTATUS(nWaitStatus);
-  sRun.szOut = FileText(szOut);
-  sRun.szErr = FileText(szErr);
-  return sRun;
+    run.nStatus = WEXITSTATUS(nWaitStatus);
+  run.szOut = FileText(szOut);
+  run.szErr = FileText(szErr);
+  return run;
 }
 
 std::vector<float> SAudio::Channel(int a_nChannel) const {
@@ -72,11 +72,11 @@ std::vector<float> SAudio::Channel(int a_nChannel) const {
 }
 
 void AudioWrite(std::string const& a_rszPath, SAudio const& a_rAudio, int a_nFormat) {
-  SF_INFO sInfo{};
-  sInfo.channels = a_rAudio.nChannels;
-  sInfo.samplerate = a_rAudio.nRate;
-  sInfo.format = a_nFormat ? a_nFormat : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_WRITE, &sInfo);
+  SF_INFO info{};
+  info.channels = a_rAudio.nChannels;
+  info.samplerate = a_rAudio.nRate;
+  info.format = a_nFormat ? a_nFormat : (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_WRITE, &info);
   ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
   EXPECT_EQ(sf_writef_float(pFile, a_rAudio.vfSamples.data(), static_cast<sf_count_t>(a_rAudio.Frames())),
             static_cast<sf_count_t>(a_rAudio.Frames()));
@@ -84,31 +84,31 @@ void AudioWrite(std::string const& a_rszPath, SAudio const& a_rAudio, int a_nFor
 }
 
 SAudio AudioRead(std::string const& a_rszPath) {
-  SF_INFO sInfo{};
-  SAudio sAudio;
-  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &sInfo);
+  SF_INFO info{};
+  SAudio audio;
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &info);
   if (!pFile) {
     ADD_FAILURE() << "cannot read " << a_rszPath << ": " << sf_strerror(nullptr);
-    return sAudio;
+    return audio;
   }
-  sAudio.nChannels = sInfo.channels;
-  sAudio.nRate = sInfo.samplerate;
-  sAudio.vfSamples.resize(static_cast<size_t>(sInfo.frames * sInfo.channels));
-  sf_readf_float(pFile, sAudio.vfSamples.data(), sInfo.frames);
+  audio.nChannels = info.channels;
+  audio.nRate = info.samplerate;
+  audio.vfSamples.resize(static_cast<size_t>(info.frames * info.channels));
+  sf_readf_float(pFile, audio.vfSamples.data(), info.frames);
   sf_close(pFile);
-  return sAudio;
+  return audio;
 }
 
 SAudio Sine(double a_fHz, double a_fAmplitude, int a_nRate, double a_fSeconds, int a_nChannels) {
-  SAudio sAudio;
-  sAudio.nChannels = a_nChannels;
-  sAudio.nRate = a_nRate;
+  SAudio audio;
+  audio.nChannels = a_nChannels;
+  audio.nRate = a_nRate;
   const size_t nFrames = static_cast<size_t>(a_fSeconds * a_nRate);
   for (size_t i = 0; i < nFrames; ++i) {
     const float fValue = static_cast<float>(a_fAmplitude * std::sin(2.0 * M_PI * a_fHz * static_cast<double>(i) / a_nRate));
-    for (int c = 0; c < a_nChannels; ++c) sAudio.vfSamples.push_back(fValue);
+    for (int c = 0; c < a_nChannels; ++c) audio.vfSamples.push_back(fValue);
   }
-  return sAudio;
+  return audio;
 }
 
 double GoertzelAmplitude(std::vector<float> const& a_rvfSignal, size_t a_nStart, size_t a_nCount, double a_fHz,
@@ -130,10 +130,10 @@ double GoertzelAmplitude(std::vector<float> const& a_rvfSignal, size_t a_nStart,
 std::vector<SParamRow> ParamsTableParse(std::string const& a_rszOut) {
   // Columns are separated by two blanks or more; names hold single blanks.
   std::vector<SParamRow> vRows;
-  std::istringstream cLines(a_rszOut);
+  std::istringstream lines(a_rszOut);
   std::string szLine;
-  std::getline(cLines, szLine);  // the heading
-  while (std::getline(cLines, szLine)) {
+  std::getline(lines, szLine);  // the heading
+  while (std::getline(lines, szLine)) {
     std::vector<std::string> vszColumns;
     std::string szColumn;
     for (size_t i = 0; i <= szLine.size(); ++i) {
@@ -171,15 +171,15 @@ std::string TestNameOf(std::string const& a_rszDescription) {
 }
 
 std::string FileText(std::string const& a_rszPath) {
-  std::ifstream cFile(a_rszPath, std::ios::binary);
-  std::ostringstream cText;
-  cText << cFile.rdbuf();
-  return cText.str();
+  std::ifstream file(a_rszPath, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 void FileWrite(std::string const& a_rszPath, std::string const& a_rszBytes) {
-  std::ofstream cFile(a_rszPath, std::ios::binary);
-  cFile << a_rszBytes;
+  std::ofstream file(a_rszPath, std::ios::binary);
+  file << a_rszBytes;
 }
 
 }  // namespace GraviqTest

@@ -69,9 +69,9 @@ std::string TestNameOf(std::string const& a_rszDescription);
 struct SCaseName {
   template <typename T>
   std::string operator()(T const& a_rInfo) const {
-    std::ostringstream cText;
-    cText << a_rInfo.param;
-    return TestNameOf(cText.str());
+    std::ostringstream text;
+    text << a_rInfo.param;
+    return TestNameOf(text.str());
   }
 };
 

@@ -29,23 +29,23 @@ class RenderInput : public ::testing::TestWithParam<SInputCase> {};
 
 TEST_P(RenderInput, ReadsStandardInputWhereTheFormatStreams) {
   SInputCase const& rCase = GetParam();
-  CScratchFolder cFolder, cSource;
-  const SAudio sInput = Sine(440.0, 0.25, 48000, 1.0, 2);
-  AudioWrite(cSource / "source", sInput, rCase.nFormat);
-  std::string szBytes = FileText(cSource / "source");
+  CScratchFolder folder, source;
+  const SAudio input = Sine(440.0, 0.25, 48000, 1.0, 2);
+  AudioWrite(source / "source", input, rCase.nFormat);
+  std::string szBytes = FileText(source / "source");
   if (rCase.cbCut) szBytes.resize(rCase.cbCut);
   if (rCase.bUnknownLength) szBytes.replace(8, 4, "\xff\xff\xff\xff");
 
   int aPipe[2];
   ASSERT_EQ(pipe(aPipe), 0);
-  SLaunch sLaunch;
-  sLaunch.szFolder = cFolder.Path();
-  sLaunch.vszArgs = {"render", rCase.szInputName, "out.wav", "--encoding", "float"};
-  sLaunch.nInput = aPipe[0];
-  CLaunched cGraviq(sLaunch);
+  SLaunch launch;
+  launch.szFolder = folder.Path();
+  launch.vszArgs = {"render", rCase.szInputName, "out.wav", "--encoding", "float"};
+  launch.nInput = aPipe[0];
+  CLaunched graviq(launch);
   close(aPipe[0]);
   // graviq may stop reading early (a refused stream); its end then takes the rest.
-  std::thread cFeed([&] {
+  std::thread feed([&] {
     signal(SIGPIPE, SIG_IGN);
     size_t nDone = 0;
     while (nDone < szBytes.size()) {
@@ -55,19 +55,19 @@ TEST_P(RenderInput, ReadsStandardInputWhereTheFormatStreams) {
     }
     close(aPipe[1]);
   });
-  const SRun sRun = cGraviq.Wait();
-  cFeed.join();
+  const SRun run = graviq.Wait();
+  feed.join();
 
   if (rCase.szRefusal) {
-    EXPECT_NE(sRun.nStatus, 0);
-    EXPECT_NE(sRun.szErr.find(rCase.szRefusal), std::string::npos) << sRun.szErr;
-    EXPECT_EQ(cFolder.Listing(), std::set<std::string>{});
+    EXPECT_NE(run.nStatus, 0);
+    EXPECT_NE(run.szErr.find(rCase.szRefusal), std::string::npos) << run.szErr;
+    EXPECT_EQ(folder.Listing(), std::set<std::string>{});
     return;
   }
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const SAudio sOutput = AudioRead(cFolder / "out.wav");
-  EXPECT_EQ(sOutput.nChannels, 2);
-  EXPECT_EQ(sOutput.Frames(), sInput.Frames());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const SAudio output = AudioRead(folder / "out.wav");
+  EXPECT_EQ(output.nChannels, 2);
+  EXPECT_EQ(output.Frames(), input.Frames());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,22 +17,22 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Install, PutsGraviqUnderThePrefixAndThePluginWhereHostsLook) {
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   // DESTDIR keeps every path, the plug-in's folder in the home included, inside the scratch folder.
-  SLaunch sLaunch;
-  sLaunch.szProgram = GRAVIQ_TEST_CMAKE;
-  sLaunch.szFolder = cFolder.Path();
-  sLaunch.vszArgs = {"--install", GRAVIQ_TEST_BUILD_DIR, "--prefix", "/opt/graviq-test"};
-  sLaunch.vszEnvironment = {"DESTDIR=" + cFolder.Path()};
-  const SRun sRun = GraviqLaunch(sLaunch);
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szOut << sRun.szErr;
-  const std::string szGraviq = cFolder / "opt/graviq-test/bin/graviq";
-  struct stat sInfo {};
-  ASSERT_EQ(stat(szGraviq.c_str(), &sInfo), 0) << sRun.szOut;
-  EXPECT_TRUE(sInfo.st_mode & S_IXUSR);
-  fs::path cPluginFolder = GRAVIQ_TEST_VST_INSTALL_DIR;
-  if (cPluginFolder.is_relative()) cPluginFolder = fs::path("/opt/graviq-test") / cPluginFolder;
-  EXPECT_TRUE(fs::exists(cFolder.Path() + cPluginFolder.string() + "/MavixGraviq.so")) << sRun.szOut;
+  SLaunch launch;
+  launch.szProgram = GRAVIQ_TEST_CMAKE;
+  launch.szFolder = folder.Path();
+  launch.vszArgs = {"--install", GRAVIQ_TEST_BUILD_DIR, "--prefix", "/opt/graviq-test"};
+  launch.vszEnvironment = {"DESTDIR=" + folder.Path()};
+  const SRun run = GraviqLaunch(launch);
+  ASSERT_EQ(run.nStatus, 0) << run.szOut << run.szErr;
+  const std::string szGraviq = folder / "opt/graviq-test/bin/graviq";
+  struct stat info {};
+  ASSERT_EQ(stat(szGraviq.c_str(), &info), 0) << run.szOut;
+  EXPECT_TRUE(info.st_mode & S_IXUSR);
+  fs::path pluginFolder = GRAVIQ_TEST_VST_INSTALL_DIR;
+  if (pluginFolder.is_relative()) pluginFolder = fs::path("/opt/graviq-test") / pluginFolder;
+  EXPECT_TRUE(fs::exists(folder.Path() + pluginFolder.string() + "/MavixGraviq.so")) << run.szOut;
 }
 
 struct SLookupCase {
@@ -54,32 +54,32 @@ class InstalledLookup : public ::testing::TestWithParam<SLookupCase> {};
 
 TEST_P(InstalledLookup, FindsThePluginWhereHostsLook) {
   SLookupCase const& rCase = GetParam();
-  CScratchFolder cFolder;
-  fs::create_directories(cFolder / "bin");
-  fs::create_directories(cFolder / "home");
-  fs::copy_file(GRAVIQ_EXE, cFolder / "bin/graviq");
+  CScratchFolder folder;
+  fs::create_directories(folder / "bin");
+  fs::create_directories(folder / "home");
+  fs::copy_file(GRAVIQ_EXE, folder / "bin/graviq");
   for (std::string const& rszCopy : rCase.vszCopies) {
-    fs::create_directories(cFolder / rszCopy);
-    fs::copy_file(GRAVIQ_TEST_PLUGIN, cFolder / (rszCopy + "/MavixGraviq.so"));
+    fs::create_directories(folder / rszCopy);
+    fs::copy_file(GRAVIQ_TEST_PLUGIN, folder / (rszCopy + "/MavixGraviq.so"));
   }
-  SLaunch sLaunch;
-  sLaunch.szProgram = cFolder / "bin/graviq";
-  sLaunch.szFolder = cFolder.Path();
-  sLaunch.vszArgs = {"--version"};
-  sLaunch.vszEnvironment = {"HOME=" + cFolder / "home", "VST_PATH=", "LXVST_PATH="};
+  SLaunch launch;
+  launch.szProgram = folder / "bin/graviq";
+  launch.szFolder = folder.Path();
+  launch.vszArgs = {"--version"};
+  launch.vszEnvironment = {"HOME=" + folder / "home", "VST_PATH=", "LXVST_PATH="};
   for (std::string const& rszVariable : rCase.vszEnvironment)
-    sLaunch.vszEnvironment.push_back(_Placed(rszVariable, cFolder.Path()));
-  const SRun sRun = GraviqLaunch(sLaunch);
+    launch.vszEnvironment.push_back(_Placed(rszVariable, folder.Path()));
+  const SRun run = GraviqLaunch(launch);
 
   if (!rCase.szFound) {
-    EXPECT_EQ(sRun.nStatus, 1);
-    EXPECT_NE(sRun.szErr.find("cannot find MavixGraviq.so"), std::string::npos) << sRun.szErr;
-    EXPECT_NE(sRun.szErr.find(cFolder / "vst/MavixGraviq.so"), std::string::npos) << sRun.szErr;
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.szErr.find("cannot find MavixGraviq.so"), std::string::npos) << run.szErr;
+    EXPECT_NE(run.szErr.find(folder / "vst/MavixGraviq.so"), std::string::npos) << run.szErr;
     return;
   }
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_NE(sRun.szOut.find("plug-in " + cFolder / (std::string(rCase.szFound) + "/MavixGraviq.so\n")), std::string::npos)
-      << sRun.szOut;
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_NE(run.szOut.find("plug-in " + folder / (std::string(rCase.szFound) + "/MavixGraviq.so\n")), std::string::npos)
+      << run.szOut;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,14 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The plug-in's name, vendor, ID and version as it gives them to a host: the
 // product's constants.
 TEST(Version, NamesGraviqAndThePlugin) {
-  CScratchFolder cFolder;
-  const SRun sRun = GraviqRun({"--version"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  CScratchFolder folder;
+  const SRun run = GraviqRun({"--version"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
   for (std::string const& rszLine :
        {std::string("graviq ") + GRAVIQ_TEST_VERSION + "\n", std::string("plug-in ") + GRAVIQ_TEST_PLUGIN + "\n",
         std::string("  name       Mavix Graviq\n"), std::string("  vendor     Orvane\n"),
         std::string("  unique ID  'Mg7x' (0x4D673778)\n"), std::string("  version    1000\n")})
-    EXPECT_NE(sRun.szOut.find(rszLine), std::string::npos) << rszLine << "not in:\n" << sRun.szOut;
+    EXPECT_NE(run.szOut.find(rszLine), std::string::npos) << rszLine << "not in:\n" << run.szOut;
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ namespace GraviqTest {
 namespace {
 
 SF_INFO _Info(std::string const& a_rszPath) {
-  SF_INFO sInfo{};
-  if (SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &sInfo)) sf_close(pFile);
-  return sInfo;
+  SF_INFO info{};
+  if (SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &info)) sf_close(pFile);
+  return info;
 }
 
 struct SSizeCase {
@@ -40,44 +40,44 @@ class RenderLength : public ::testing::TestWithParam<SSizeCase> {};
 
 TEST_P(RenderLength, PassingTheLimitMakesRf64OrIsRefused) {
   SSizeCase const& rCase = GetParam();
-  CScratchFolder cFolder, cSource;
-  const SAudio sInput = Sine(440.0, 0.25, 48000, rCase.fSeconds, 2);
-  SLaunch sLaunch;
-  sLaunch.szFolder = cFolder.Path();
-  sLaunch.vszEnvironment = {kLimit};
+  CScratchFolder folder, source;
+  const SAudio input = Sine(440.0, 0.25, 48000, rCase.fSeconds, 2);
+  SLaunch launch;
+  launch.szFolder = folder.Path();
+  launch.vszEnvironment = {kLimit};
   int aPipe[2] = {-1, -1};
   if (rCase.bUnknownLength) {
-    AudioWrite(cSource / "in.au", sInput, SF_FORMAT_AU | SF_FORMAT_PCM_16);
-    std::string szBytes = FileText(cSource / "in.au");
+    AudioWrite(source / "in.au", input, SF_FORMAT_AU | SF_FORMAT_PCM_16);
+    std::string szBytes = FileText(source / "in.au");
     szBytes.replace(8, 4, "\xff\xff\xff\xff");
-    FileWrite(cSource / "in.au", szBytes);
+    FileWrite(source / "in.au", szBytes);
     ASSERT_EQ(pipe(aPipe), 0);
-    sLaunch.nInput = aPipe[0];
-    sLaunch.vszArgs = {"render", "-", rCase.szOutput, "--encoding", "pcm16"};
+    launch.nInput = aPipe[0];
+    launch.vszArgs = {"render", "-", rCase.szOutput, "--encoding", "pcm16"};
   } else {
-    AudioWrite(cFolder / "in.wav", sInput, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    sLaunch.vszArgs = {"render", "in.wav", rCase.szOutput};
+    AudioWrite(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    launch.vszArgs = {"render", "in.wav", rCase.szOutput};
   }
-  const std::set<std::string> vszBefore = cFolder.Listing();
-  CLaunched cGraviq(sLaunch);
+  const std::set<std::string> vszBefore = folder.Listing();
+  CLaunched graviq(launch);
   if (aPipe[0] >= 0) {
     close(aPipe[0]);
-    const std::string szBytes = FileText(cSource / "in.au");
+    const std::string szBytes = FileText(source / "in.au");
     EXPECT_EQ(write(aPipe[1], szBytes.data(), szBytes.size()), static_cast<ssize_t>(szBytes.size()));
     close(aPipe[1]);
   }
-  const SRun sRun = cGraviq.Wait();
+  const SRun run = graviq.Wait();
 
   if (rCase.szRefusal) {
-    EXPECT_EQ(sRun.nStatus, 1);
-    EXPECT_NE(sRun.szErr.find(rCase.szRefusal), std::string::npos) << sRun.szErr;
-    EXPECT_EQ(cFolder.Listing(), vszBefore);
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.szErr.find(rCase.szRefusal), std::string::npos) << run.szErr;
+    EXPECT_EQ(folder.Listing(), vszBefore);
     return;
   }
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const SF_INFO sInfo = _Info(cFolder / rCase.szOutput);
-  EXPECT_EQ(sInfo.format & SF_FORMAT_TYPEMASK, rCase.nContainer);
-  EXPECT_EQ(sInfo.frames, static_cast<sf_count_t>(sInput.Frames()));
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const SF_INFO info = _Info(folder / rCase.szOutput);
+  EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, rCase.nContainer);
+  EXPECT_EQ(info.frames, static_cast<sf_count_t>(input.Frames()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,20 +97,20 @@ INSTANTIATE_TEST_SUITE_P(
 // 700 s of stereo at 384 kHz in 64-bit floats is 4.3 GB: past 4 GiB. The input
 // is 8-bit to keep it small; every band at 0 dB keeps the render quick.
 TEST(RenderLength, Rf64PastFourGibForReal) {
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   constexpr int kRate = 384000;
   constexpr sf_count_t kFrames = 700LL * kRate;
   constexpr double kNeededBytes = 6e9;
-  struct statvfs sSpace {};
-  if (statvfs(cFolder.Path().c_str(), &sSpace) != 0 ||
-      static_cast<double>(sSpace.f_bavail) * static_cast<double>(sSpace.f_frsize) < kNeededBytes)
-    GTEST_SKIP() << "needs 6 GB free in " << cFolder.Path() << " for a real output past 4 GiB";
+  struct statvfs space {};
+  if (statvfs(folder.Path().c_str(), &space) != 0 ||
+      static_cast<double>(space.f_bavail) * static_cast<double>(space.f_frsize) < kNeededBytes)
+    GTEST_SKIP() << "needs 6 GB free in " << folder.Path() << " for a real output past 4 GiB";
 
-  SF_INFO sInfo{};
-  sInfo.channels = 2;
-  sInfo.samplerate = kRate;
-  sInfo.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-  SNDFILE* pIn = sf_open((cFolder / "in.wav").c_str(), SFM_WRITE, &sInfo);
+  SF_INFO info{};
+  info.channels = 2;
+  info.samplerate = kRate;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+  SNDFILE* pIn = sf_open((folder / "in.wav").c_str(), SFM_WRITE, &info);
   ASSERT_NE(pIn, nullptr);
   // A 1 kHz tone in every block; the last block is compared below.
   std::vector<float> vfBlock(2 * static_cast<size_t>(kRate / 1000) * 100);
@@ -121,17 +121,17 @@ TEST(RenderLength, Rf64PastFourGibForReal) {
     ASSERT_EQ(sf_writef_float(pIn, vfBlock.data(), nBlockFrames), nBlockFrames);
   sf_close(pIn);
 
-  const SRun sRun = GraviqRun({"render", "in.wav", "out.wav", "--encoding", "double", "-q"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  sInfo = {};
-  SNDFILE* pOut = sf_open((cFolder / "out.wav").c_str(), SFM_READ, &sInfo);
+  const SRun run = GraviqRun({"render", "in.wav", "out.wav", "--encoding", "double", "-q"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  info = {};
+  SNDFILE* pOut = sf_open((folder / "out.wav").c_str(), SFM_READ, &info);
   ASSERT_NE(pOut, nullptr) << sf_strerror(nullptr);
-  EXPECT_EQ(sInfo.format, SF_FORMAT_RF64 | SF_FORMAT_DOUBLE);
-  EXPECT_EQ(sInfo.frames, kFrames);
+  EXPECT_EQ(info.format, SF_FORMAT_RF64 | SF_FORMAT_DOUBLE);
+  EXPECT_EQ(info.frames, kFrames);
   // The samples past 4 GiB are where they belong.
   std::vector<float> vfIn(vfBlock.size()), vfOut(vfBlock.size());
-  SF_INFO sInInfo{};
-  pIn = sf_open((cFolder / "in.wav").c_str(), SFM_READ, &sInInfo);
+  SF_INFO inInfo{};
+  pIn = sf_open((folder / "in.wav").c_str(), SFM_READ, &inInfo);
   ASSERT_NE(pIn, nullptr);
   sf_seek(pIn, kFrames - nBlockFrames, SEEK_SET);
   sf_seek(pOut, kFrames - nBlockFrames, SEEK_SET);

@@ -41,115 +41,115 @@ void PrintTo(SMetadata const& a_rMeta, std::ostream* a_pStream) {
 using SCues = SF_CUES_VAR(3);
 
 void _Write(std::string const& a_rszPath, int a_nFormat, SMetadata const& a_rMeta) {
-  const SAudio sAudio = Sine(440.0, 0.25, 44100, 0.5, 2);
-  SF_INFO sInfo{};
-  sInfo.channels = sAudio.nChannels;
-  sInfo.samplerate = sAudio.nRate;
-  sInfo.format = a_nFormat;
-  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_WRITE, &sInfo);
+  const SAudio audio = Sine(440.0, 0.25, 44100, 0.5, 2);
+  SF_INFO info{};
+  info.channels = audio.nChannels;
+  info.samplerate = audio.nRate;
+  info.format = a_nFormat;
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_WRITE, &info);
   ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
   for (auto const& [nType, szText] : a_rMeta.mStrings)
     ASSERT_EQ(sf_set_string(pFile, nType, szText.c_str()), 0) << sf_strerror(pFile);
   if (a_rMeta.bBroadcast) {
-    SF_BROADCAST_INFO sInfoB{};
-    a_rMeta.szDescription.copy(sInfoB.description, sizeof sInfoB.description);
-    a_rMeta.szOriginator.copy(sInfoB.originator, sizeof sInfoB.originator);
-    sInfoB.time_reference_low = static_cast<uint32_t>(a_rMeta.nTimeReference);
-    sInfoB.time_reference_high = static_cast<uint32_t>(a_rMeta.nTimeReference >> 32);
-    ASSERT_EQ(sf_command(pFile, SFC_SET_BROADCAST_INFO, &sInfoB, sizeof sInfoB), SF_TRUE);
+    SF_BROADCAST_INFO infoB{};
+    a_rMeta.szDescription.copy(infoB.description, sizeof infoB.description);
+    a_rMeta.szOriginator.copy(infoB.originator, sizeof infoB.originator);
+    infoB.time_reference_low = static_cast<uint32_t>(a_rMeta.nTimeReference);
+    infoB.time_reference_high = static_cast<uint32_t>(a_rMeta.nTimeReference >> 32);
+    ASSERT_EQ(sf_command(pFile, SFC_SET_BROADCAST_INFO, &infoB, sizeof infoB), SF_TRUE);
   }
   if (!a_rMeta.vCues.empty()) {
-    SCues sCues{};
-    sCues.cue_count = static_cast<uint32_t>(a_rMeta.vCues.size());
+    SCues cues{};
+    cues.cue_count = static_cast<uint32_t>(a_rMeta.vCues.size());
     for (size_t i = 0; i < a_rMeta.vCues.size(); ++i) {
-      sCues.cue_points[i].indx = a_rMeta.vCues[i].nId;
-      sCues.cue_points[i].position = a_rMeta.vCues[i].nPosition;
-      sCues.cue_points[i].sample_offset = a_rMeta.vCues[i].nPosition;
-      std::memcpy(&sCues.cue_points[i].fcc_chunk, "data", 4);
+      cues.cue_points[i].indx = a_rMeta.vCues[i].nId;
+      cues.cue_points[i].position = a_rMeta.vCues[i].nPosition;
+      cues.cue_points[i].sample_offset = a_rMeta.vCues[i].nPosition;
+      std::memcpy(&cues.cue_points[i].fcc_chunk, "data", 4);
     }
-    ASSERT_EQ(sf_command(pFile, SFC_SET_CUE, &sCues, sizeof sCues), SF_TRUE);
+    ASSERT_EQ(sf_command(pFile, SFC_SET_CUE, &cues, sizeof cues), SF_TRUE);
   }
   if (!a_rMeta.vLoops.empty()) {
-    SF_INSTRUMENT sInstrument{};
-    sInstrument.basenote = 60;
-    sInstrument.velocity_hi = 127;
-    sInstrument.key_hi = 127;
-    sInstrument.loop_count = static_cast<int>(a_rMeta.vLoops.size());
+    SF_INSTRUMENT instrument{};
+    instrument.basenote = 60;
+    instrument.velocity_hi = 127;
+    instrument.key_hi = 127;
+    instrument.loop_count = static_cast<int>(a_rMeta.vLoops.size());
     for (size_t i = 0; i < a_rMeta.vLoops.size(); ++i) {
-      sInstrument.loops[i].mode = SF_LOOP_FORWARD;
-      sInstrument.loops[i].start = a_rMeta.vLoops[i].first;
-      sInstrument.loops[i].end = a_rMeta.vLoops[i].second;
+      instrument.loops[i].mode = SF_LOOP_FORWARD;
+      instrument.loops[i].start = a_rMeta.vLoops[i].first;
+      instrument.loops[i].end = a_rMeta.vLoops[i].second;
     }
-    ASSERT_EQ(sf_command(pFile, SFC_SET_INSTRUMENT, &sInstrument, sizeof sInstrument), SF_TRUE);
+    ASSERT_EQ(sf_command(pFile, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
   }
-  sf_writef_float(pFile, sAudio.vfSamples.data(), static_cast<sf_count_t>(sAudio.Frames()));
+  sf_writef_float(pFile, audio.vfSamples.data(), static_cast<sf_count_t>(audio.Frames()));
   sf_close(pFile);
 }
 
 SMetadata _Read(std::string const& a_rszPath) {
-  SMetadata sMeta;
-  SF_INFO sInfo{};
-  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &sInfo);
+  SMetadata meta;
+  SF_INFO info{};
+  SNDFILE* pFile = sf_open(a_rszPath.c_str(), SFM_READ, &info);
   if (!pFile) {
     ADD_FAILURE() << "cannot read " << a_rszPath << ": " << sf_strerror(nullptr);
-    return sMeta;
+    return meta;
   }
   for (int nType = SF_STR_FIRST; nType <= SF_STR_LAST; ++nType)
-    if (char const* szText = sf_get_string(pFile, nType); szText && *szText) sMeta.mStrings[nType] = szText;
-  SF_BROADCAST_INFO sInfoB{};
-  if (sf_command(pFile, SFC_GET_BROADCAST_INFO, &sInfoB, sizeof sInfoB) == SF_TRUE) {
-    sMeta.bBroadcast = true;
-    sMeta.szDescription = std::string(sInfoB.description, strnlen(sInfoB.description, sizeof sInfoB.description));
-    sMeta.szOriginator = std::string(sInfoB.originator, strnlen(sInfoB.originator, sizeof sInfoB.originator));
-    sMeta.nTimeReference = (uint64_t{sInfoB.time_reference_high} << 32) | sInfoB.time_reference_low;
+    if (char const* szText = sf_get_string(pFile, nType); szText && *szText) meta.mStrings[nType] = szText;
+  SF_BROADCAST_INFO infoB{};
+  if (sf_command(pFile, SFC_GET_BROADCAST_INFO, &infoB, sizeof infoB) == SF_TRUE) {
+    meta.bBroadcast = true;
+    meta.szDescription = std::string(infoB.description, strnlen(infoB.description, sizeof infoB.description));
+    meta.szOriginator = std::string(infoB.originator, strnlen(infoB.originator, sizeof infoB.originator));
+    meta.nTimeReference = (uint64_t{infoB.time_reference_high} << 32) | infoB.time_reference_low;
   }
-  SF_CUES sCues{};
-  if (sf_command(pFile, SFC_GET_CUE, &sCues, sizeof sCues) == SF_TRUE)
-    for (uint32_t i = 0; i < sCues.cue_count; ++i)
-      sMeta.vCues.push_back({sCues.cue_points[i].indx, sCues.cue_points[i].position});
-  SF_INSTRUMENT sInstrument{};
-  if (sf_command(pFile, SFC_GET_INSTRUMENT, &sInstrument, sizeof sInstrument) == SF_TRUE)
-    for (int i = 0; i < sInstrument.loop_count; ++i)
-      sMeta.vLoops.emplace_back(sInstrument.loops[i].start, sInstrument.loops[i].end);
+  SF_CUES cues{};
+  if (sf_command(pFile, SFC_GET_CUE, &cues, sizeof cues) == SF_TRUE)
+    for (uint32_t i = 0; i < cues.cue_count; ++i)
+      meta.vCues.push_back({cues.cue_points[i].indx, cues.cue_points[i].position});
+  SF_INSTRUMENT instrument{};
+  if (sf_command(pFile, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE)
+    for (int i = 0; i < instrument.loop_count; ++i)
+      meta.vLoops.emplace_back(instrument.loops[i].start, instrument.loops[i].end);
   sf_close(pFile);
-  return sMeta;
+  return meta;
 }
 
 SMetadata _Tags(std::map<int, std::string> a_mStrings) {
-  SMetadata sMeta;
-  sMeta.mStrings = std::move(a_mStrings);
-  return sMeta;
+  SMetadata meta;
+  meta.mStrings = std::move(a_mStrings);
+  return meta;
 }
 
 SMetadata _Broadcast() {
-  SMetadata sMeta;
-  sMeta.mStrings = {{SF_STR_TITLE, "Scene 12 take 3"}};
-  sMeta.bBroadcast = true;
-  sMeta.szDescription = "Boom, scene 12";
-  sMeta.szOriginator = "Field recorder";
-  sMeta.nTimeReference = 0x1234567890ull;  // past 2^32: both halves matter
-  return sMeta;
+  SMetadata meta;
+  meta.mStrings = {{SF_STR_TITLE, "Scene 12 take 3"}};
+  meta.bBroadcast = true;
+  meta.szDescription = "Boom, scene 12";
+  meta.szOriginator = "Field recorder";
+  meta.nTimeReference = 0x1234567890ull;  // past 2^32: both halves matter
+  return meta;
 }
 
 SMetadata _Markers() {
-  SMetadata sMeta;
-  sMeta.vCues = {{1, 1000}, {2, 11025}, {7, 20000}};
-  sMeta.vLoops = {{4410, 8820}};
-  return sMeta;
+  SMetadata meta;
+  meta.vCues = {{1, 1000}, {2, 11025}, {7, 20000}};
+  meta.vLoops = {{4410, 8820}};
+  return meta;
 }
 
 SMetadata _TitledMarkers() {
-  SMetadata sMeta = _Markers();
-  sMeta.mStrings[SF_STR_TITLE] = "Loop";
-  return sMeta;
+  SMetadata meta = _Markers();
+  meta.mStrings[SF_STR_TITLE] = "Loop";
+  return meta;
 }
 
 SMetadata _Everything() {
-  SMetadata sMeta = _Broadcast();
-  sMeta.mStrings[SF_STR_ARTIST] = "Orchestra";
-  sMeta.vCues = _Markers().vCues;
-  sMeta.vLoops = _Markers().vLoops;
-  return sMeta;
+  SMetadata meta = _Broadcast();
+  meta.mStrings[SF_STR_ARTIST] = "Orchestra";
+  meta.vCues = _Markers().vCues;
+  meta.vLoops = _Markers().vLoops;
+  return meta;
 }
 
 struct SMetadataCase {
@@ -158,8 +158,8 @@ struct SMetadataCase {
   int nInFormat;
   char const* szOut;
   std::vector<std::string> vszOptions;
-  SMetadata sIn;
-  SMetadata sExpected;
+  SMetadata in;
+  SMetadata expected;
   char const* szLine;  // what the render prints about it
 };
 
@@ -169,18 +169,18 @@ class MetadataCarried : public ::testing::TestWithParam<SMetadataCase> {};
 
 TEST_P(MetadataCarried, IntoTheOutput) {
   SMetadataCase const& rCase = GetParam();
-  CScratchFolder cFolder;
-  _Write(cFolder / rCase.szIn, rCase.nInFormat, rCase.sIn);
-  ASSERT_EQ(_Read(cFolder / rCase.szIn), rCase.sIn) << "the test's own file does not hold what it was given";
+  CScratchFolder folder;
+  _Write(folder / rCase.szIn, rCase.nInFormat, rCase.in);
+  ASSERT_EQ(_Read(folder / rCase.szIn), rCase.in) << "the test's own file does not hold what it was given";
   std::vector<std::string> vszArgs = {"render", rCase.szIn, rCase.szOut, "-s", "1000 Hz=+3"};
   vszArgs.insert(vszArgs.end(), rCase.vszOptions.begin(), rCase.vszOptions.end());
-  const SRun sRun = GraviqRun(vszArgs, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_EQ(_Read(cFolder / rCase.szOut), rCase.sExpected);
+  const SRun run = GraviqRun(vszArgs, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_EQ(_Read(folder / rCase.szOut), rCase.expected);
   if (*rCase.szLine)
-    EXPECT_NE(sRun.szOut.find(std::string(rCase.szLine) + "\n"), std::string::npos) << sRun.szOut;
+    EXPECT_NE(run.szOut.find(std::string(rCase.szLine) + "\n"), std::string::npos) << run.szOut;
   else
-    EXPECT_EQ(sRun.szOut.find("metadata"), std::string::npos) << sRun.szOut;
+    EXPECT_EQ(run.szOut.find("metadata"), std::string::npos) << run.szOut;
 }
 
 const std::map<int, std::string> g_mWavInfo = {{SF_STR_TITLE, "Night drive"}, {SF_STR_ARTIST, "The Examples"},

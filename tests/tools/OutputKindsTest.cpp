@@ -38,9 +38,9 @@ struct SOutputCase {
 std::ostream& operator<<(std::ostream& a_rStream, SOutputCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
 
 mode_t _Mode(std::string const& a_rszPath, bool a_bFollow = true) {
-  struct stat sInfo {};
-  if ((a_bFollow ? stat(a_rszPath.c_str(), &sInfo) : lstat(a_rszPath.c_str(), &sInfo)) != 0) return 0;
-  return sInfo.st_mode;
+  struct stat info {};
+  if ((a_bFollow ? stat(a_rszPath.c_str(), &info) : lstat(a_rszPath.c_str(), &info)) != 0) return 0;
+  return info.st_mode;
 }
 
 // A listening socket whose one connection is read to the end.
@@ -48,12 +48,12 @@ class CSocketReader {
  public:
   explicit CSocketReader(std::string const& a_rszPath) {
     _nListen = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un sAddress{};
-    sAddress.sun_family = AF_UNIX;
-    std::strncpy(sAddress.sun_path, a_rszPath.c_str(), sizeof sAddress.sun_path - 1);
-    EXPECT_EQ(bind(_nListen, reinterpret_cast<sockaddr*>(&sAddress), sizeof sAddress), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, a_rszPath.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(_nListen, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     EXPECT_EQ(listen(_nListen, 1), 0);
-    _cThread = std::thread([this] {
+    _thread = std::thread([this] {
       const int nConnection = accept(_nListen, nullptr, nullptr);
       if (nConnection < 0) return;
       _pDrain = std::make_unique<CDrain>(nConnection);
@@ -62,10 +62,10 @@ class CSocketReader {
   }
   ~CSocketReader() { Bytes(); }
   std::string Bytes() {
-    if (_cThread.joinable()) {
+    if (_thread.joinable()) {
       // Wakes an accept that no connection came to.
       shutdown(_nListen, SHUT_RDWR);
-      _cThread.join();
+      _thread.join();
       close(_nListen);
     }
     return _szBytes;
@@ -73,7 +73,7 @@ class CSocketReader {
 
  private:
   int _nListen = -1;
-  std::thread _cThread;
+  std::thread _thread;
   std::unique_ptr<CDrain> _pDrain;
   std::string _szBytes;
 };
@@ -81,33 +81,33 @@ class CSocketReader {
 class RenderOutput : public ::testing::TestWithParam<SOutputCase> {
  protected:
   void SetUp() override {
-    _sInput = Sine(997.0, 0.25, 48000, 0.5, 2);
-    AudioWrite(_cFolder / "in.wav", _sInput);
+    _input = Sine(997.0, 0.25, 48000, 0.5, 2);
+    AudioWrite(_folder / "in.wav", _input);
   }
 
   // The audio in a_rszBytes equals the input (the default setting is flat).
   void _ExpectInput(std::string const& a_rszBytes) {
-    CScratchFolder cDecode;
-    FileWrite(cDecode / "stream", a_rszBytes);
-    const SAudio sOutput = AudioRead(cDecode / "stream");
-    ASSERT_EQ(sOutput.nChannels, _sInput.nChannels);
-    ASSERT_EQ(sOutput.Frames(), _sInput.Frames());
+    CScratchFolder decode;
+    FileWrite(decode / "stream", a_rszBytes);
+    const SAudio output = AudioRead(decode / "stream");
+    ASSERT_EQ(output.nChannels, _input.nChannels);
+    ASSERT_EQ(output.Frames(), _input.Frames());
     double fLargest = 0.0;
-    for (size_t i = 0; i < sOutput.vfSamples.size(); ++i)
-      fLargest = std::max(fLargest, static_cast<double>(std::fabs(sOutput.vfSamples[i] - _sInput.vfSamples[i])));
+    for (size_t i = 0; i < output.vfSamples.size(); ++i)
+      fLargest = std::max(fLargest, static_cast<double>(std::fabs(output.vfSamples[i] - _input.vfSamples[i])));
     EXPECT_LT(fLargest, 1e-6);
   }
 
-  CScratchFolder _cFolder;
-  SAudio _sInput;
+  CScratchFolder _folder;
+  SAudio _input;
 };
 
 TEST_P(RenderOutput, ReplacesOnlyRegularFilesAndStreamsIntoTheRest) {
   SOutputCase const& rCase = GetParam();
   const bool bRoot = geteuid() == 0;
-  SLaunch sLaunch;
-  sLaunch.szFolder = _cFolder.Path();
-  std::string szTarget = "out.au", szWritten = _cFolder / "out.au";
+  SLaunch launch;
+  launch.szFolder = _folder.Path();
+  std::string szTarget = "out.au", szWritten = _folder / "out.au";
   const std::string szOld = "old contents\n";
   dev_t nDevice = 0;
   int nFifoHold = -1;
@@ -122,14 +122,14 @@ TEST_P(RenderOutput, ReplacesOnlyRegularFilesAndStreamsIntoTheRest) {
       ASSERT_EQ(chmod(szWritten.c_str(), 0640), 0);
       break;
     case eTarget::kSymbolicLink:
-      std::filesystem::create_directory(_cFolder / "sub");
-      szWritten = _cFolder / "sub/real.au";
+      std::filesystem::create_directory(_folder / "sub");
+      szWritten = _folder / "sub/real.au";
       FileWrite(szWritten, szOld);
-      ASSERT_EQ(symlink("sub/real.au", (_cFolder / "link.au").c_str()), 0);
+      ASSERT_EQ(symlink("sub/real.au", (_folder / "link.au").c_str()), 0);
       szTarget = "link.au";
       break;
     case eTarget::kDanglingLink:
-      ASSERT_EQ(symlink("nowhere/real.au", (_cFolder / "link.au").c_str()), 0);
+      ASSERT_EQ(symlink("nowhere/real.au", (_folder / "link.au").c_str()), 0);
       szTarget = "link.au";
       break;
     case eTarget::kReadOnlyFile:
@@ -137,61 +137,61 @@ TEST_P(RenderOutput, ReplacesOnlyRegularFilesAndStreamsIntoTheRest) {
       ASSERT_EQ(chmod(szWritten.c_str(), 0444), 0);
       if (bRoot) {
         // Root may write anything; the refusal is for a user in a folder they may write.
-        ASSERT_EQ(chmod(_cFolder.Path().c_str(), 0777), 0);
-        sLaunch.nUser = NobodyUser();
+        ASSERT_EQ(chmod(_folder.Path().c_str(), 0777), 0);
+        launch.nUser = NobodyUser();
       }
       break;
     case eTarget::kDevice:
       // A node of our own as root, so that the machine's /dev/null is never at stake.
-      szTarget = bRoot ? _cFolder / "null" : "/dev/null";
+      szTarget = bRoot ? _folder / "null" : "/dev/null";
       if (bRoot) {
         ASSERT_EQ(mknod(szTarget.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
       }
       nDevice = [&] {
-        struct stat sInfo {};
-        stat(szTarget.c_str(), &sInfo);
-        return sInfo.st_rdev;
+        struct stat info {};
+        stat(szTarget.c_str(), &info);
+        return info.st_rdev;
       }();
       break;
     case eTarget::kFifo: {
       szTarget = "fifo";
-      ASSERT_EQ(mkfifo((_cFolder / "fifo").c_str(), 0644), 0);
+      ASSERT_EQ(mkfifo((_folder / "fifo").c_str(), 0644), 0);
       // Holding it open for writing lets the reader open now and see the end
       // only when graviq is done, whether or not graviq ever opened it.
-      nFifoHold = open((_cFolder / "fifo").c_str(), O_RDWR);
-      pDrain = std::make_unique<CDrain>(open((_cFolder / "fifo").c_str(), O_RDONLY));
+      nFifoHold = open((_folder / "fifo").c_str(), O_RDWR);
+      pDrain = std::make_unique<CDrain>(open((_folder / "fifo").c_str(), O_RDONLY));
       break;
     }
     case eTarget::kSocket:
       szTarget = "socket";
-      pSocket = std::make_unique<CSocketReader>(_cFolder / "socket");
+      pSocket = std::make_unique<CSocketReader>(_folder / "socket");
       break;
     case eTarget::kDash:
     case eTarget::kDevStdout:
       szTarget = rCase.eKind == eTarget::kDash ? "-" : "/dev/stdout";
       ASSERT_EQ(pipe(aPipe), 0);
-      sLaunch.nOutput = aPipe[1];
+      launch.nOutput = aPipe[1];
       pDrain = std::make_unique<CDrain>(aPipe[0]);
       break;
   }
-  const std::set<std::string> vszBefore = _cFolder.Listing();
-  sLaunch.vszArgs = {"render", "in.wav", szTarget};
-  sLaunch.vszArgs.insert(sLaunch.vszArgs.end(), rCase.vszOptions.begin(), rCase.vszOptions.end());
-  CLaunched cGraviq(sLaunch);
+  const std::set<std::string> vszBefore = _folder.Listing();
+  launch.vszArgs = {"render", "in.wav", szTarget};
+  launch.vszArgs.insert(launch.vszArgs.end(), rCase.vszOptions.begin(), rCase.vszOptions.end());
+  CLaunched graviq(launch);
   if (aPipe[1] >= 0) close(aPipe[1]);
-  const SRun sRun = cGraviq.Wait();
+  const SRun run = graviq.Wait();
   if (nFifoHold >= 0) close(nFifoHold);
   const std::string szStream = pDrain ? pDrain->Bytes() : pSocket ? pSocket->Bytes() : "";
 
   if (rCase.szRefusal) {
-    EXPECT_NE(sRun.nStatus, 0);
-    EXPECT_NE(sRun.szErr.find(rCase.szRefusal), std::string::npos) << sRun.szErr;
+    EXPECT_NE(run.nStatus, 0);
+    EXPECT_NE(run.szErr.find(rCase.szRefusal), std::string::npos) << run.szErr;
     EXPECT_EQ(szStream, "");
   } else {
-    EXPECT_EQ(sRun.nStatus, 0) << sRun.szErr;
+    EXPECT_EQ(run.nStatus, 0) << run.szErr;
   }
   // No temporary file is left, and no file appears where a stream was named.
-  std::set<std::string> vszAfter = _cFolder.Listing();
+  std::set<std::string> vszAfter = _folder.Listing();
   if (!rCase.szRefusal && (rCase.eKind == eTarget::kNewFile)) vszAfter.erase("out.au");
   EXPECT_EQ(vszAfter, vszBefore);
 
@@ -202,27 +202,27 @@ TEST_P(RenderOutput, ReplacesOnlyRegularFilesAndStreamsIntoTheRest) {
       EXPECT_EQ(_Mode(szWritten) & 07777, 0640u);
       break;
     case eTarget::kSymbolicLink:
-      EXPECT_TRUE(S_ISLNK(_Mode(_cFolder / "link.au", false)));
+      EXPECT_TRUE(S_ISLNK(_Mode(_folder / "link.au", false)));
       _ExpectInput(FileText(szWritten));
       break;
-    case eTarget::kDanglingLink: EXPECT_FALSE(std::filesystem::exists(_cFolder / "nowhere")); break;
+    case eTarget::kDanglingLink: EXPECT_FALSE(std::filesystem::exists(_folder / "nowhere")); break;
     case eTarget::kReadOnlyFile:
       EXPECT_EQ(FileText(szWritten), szOld);
       EXPECT_EQ(_Mode(szWritten) & 07777, 0444u);
       break;
     case eTarget::kDevice: {
       EXPECT_TRUE(S_ISCHR(_Mode(szTarget))) << szTarget << " is no longer a character device";
-      struct stat sInfo {};
-      stat(szTarget.c_str(), &sInfo);
-      EXPECT_EQ(sInfo.st_rdev, nDevice);
+      struct stat info {};
+      stat(szTarget.c_str(), &info);
+      EXPECT_EQ(info.st_rdev, nDevice);
       break;
     }
     case eTarget::kFifo:
-      EXPECT_TRUE(S_ISFIFO(_Mode(_cFolder / "fifo")));
+      EXPECT_TRUE(S_ISFIFO(_Mode(_folder / "fifo")));
       if (!rCase.szRefusal) _ExpectInput(szStream);
       break;
     case eTarget::kSocket:
-      EXPECT_TRUE(S_ISSOCK(_Mode(_cFolder / "socket")));
+      EXPECT_TRUE(S_ISSOCK(_Mode(_folder / "socket")));
       if (!rCase.szRefusal) _ExpectInput(szStream);
       break;
     case eTarget::kDash:
@@ -230,7 +230,7 @@ TEST_P(RenderOutput, ReplacesOnlyRegularFilesAndStreamsIntoTheRest) {
       // The report goes to standard error; standard output carries the audio alone.
       if (!rCase.szRefusal) {
         _ExpectInput(szStream);
-        EXPECT_NE(sRun.szErr.find("wrote " + szTarget), std::string::npos) << sRun.szErr;
+        EXPECT_NE(run.szErr.find("wrote " + szTarget), std::string::npos) << run.szErr;
       }
       break;
   }

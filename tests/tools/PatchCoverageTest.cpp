@@ -60,12 +60,12 @@ const SCoverageCase g_aCases[] = {
 class PatchCoverage : public ::testing::TestWithParam<SCoverageCase> {
  protected:
   void SetUp() override {
-    AudioWrite(_cFolder / "in.wav", Sine(440.0, 0.1, 44100, 0.2, 2));
+    AudioWrite(_folder / "in.wav", Sine(440.0, 0.1, 44100, 0.2, 2));
     std::vector<std::string> vszArgs = {"state", "whole.txp"};
     vszArgs.insert(vszArgs.end(), g_vszSettings.begin(), g_vszSettings.end());
-    ASSERT_EQ(GraviqRun(vszArgs, _cFolder.Path()).nStatus, 0);
-    const SRun sRun = GraviqRun({"params"}, _cFolder.Path());
-    for (SParamRow const& rRow : ParamsTableParse(sRun.szOut)) _vszNames.push_back(rRow.szName);
+    ASSERT_EQ(GraviqRun(vszArgs, _folder.Path()).nStatus, 0);
+    const SRun run = GraviqRun({"params"}, _folder.Path());
+    for (SParamRow const& rRow : ParamsTableParse(run.szOut)) _vszNames.push_back(rRow.szName);
     ASSERT_EQ(_vszNames.size(), static_cast<size_t>(kParams));
   }
   std::string _Names(std::vector<int> const& a_rvnIndices) const {
@@ -79,25 +79,25 @@ class PatchCoverage : public ::testing::TestWithParam<SCoverageCase> {
     if (!a_rvnUnreadable.empty()) szText += "; it has no readable value for " + _Names(a_rvnUnreadable) + " (the plug-in sets 0)";
     return szText;
   }
-  CScratchFolder _cFolder;
+  CScratchFolder _folder;
   std::vector<std::string> _vszNames;
 };
 
 TEST_P(PatchCoverage, WarnsAndStrictRefuses) {
   SCoverageCase const& rCase = GetParam();
-  FileWrite(_cFolder / "cut.txp", rCase.fnDamage(FileText(_cFolder / "whole.txp")));
+  FileWrite(_folder / "cut.txp", rCase.fnDamage(FileText(_folder / "whole.txp")));
   const std::string szExpected = _Expected(rCase.vnUnset, rCase.vnUnreadable);
 
-  SRun sRun = GraviqRun({"render", "in.wav", "out.wav", "-q", "-l", "cut.txp"}, _cFolder.Path());
-  EXPECT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_EQ(sRun.szErr, "graviq: warning: " + szExpected + "\n");
-  EXPECT_TRUE(std::filesystem::exists(_cFolder / "out.wav"));
+  SRun run = GraviqRun({"render", "in.wav", "out.wav", "-q", "-l", "cut.txp"}, _folder.Path());
+  EXPECT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_EQ(run.szErr, "graviq: warning: " + szExpected + "\n");
+  EXPECT_TRUE(std::filesystem::exists(_folder / "out.wav"));
 
-  sRun = GraviqRun({"render", "in.wav", "strict.wav", "-l", "cut.txp", "--strict"}, _cFolder.Path());
-  EXPECT_EQ(sRun.nStatus, 1);
-  EXPECT_EQ(sRun.szErr, "graviq: " + szExpected + " (--strict)\n");
-  EXPECT_EQ(sRun.szOut, "");
-  EXPECT_FALSE(std::filesystem::exists(_cFolder / "strict.wav"));
+  run = GraviqRun({"render", "in.wav", "strict.wav", "-l", "cut.txp", "--strict"}, _folder.Path());
+  EXPECT_EQ(run.nStatus, 1);
+  EXPECT_EQ(run.szErr, "graviq: " + szExpected + " (--strict)\n");
+  EXPECT_EQ(run.szOut, "");
+  EXPECT_FALSE(std::filesystem::exists(_folder / "strict.wav"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, PatchCoverage, ::testing::ValuesIn(g_aCases), SCaseName());
@@ -107,9 +107,9 @@ TEST_F(PatchCoverage, AWholePatchLoadsSilently) {
   for (bool bStrict : {false, true}) {
     std::vector<std::string> vszArgs = {"render", "in.wav", "out.wav", "-q", "-l", "whole.txp"};
     if (bStrict) vszArgs.push_back("--strict");
-    const SRun sRun = GraviqRun(vszArgs, _cFolder.Path());
-    EXPECT_EQ(sRun.nStatus, 0) << sRun.szErr;
-    EXPECT_EQ(sRun.szErr, "");
+    const SRun run = GraviqRun(vszArgs, _folder.Path());
+    EXPECT_EQ(run.nStatus, 0) << run.szErr;
+    EXPECT_EQ(run.szErr, "");
   }
 }
 

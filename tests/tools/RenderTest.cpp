@@ -35,28 +35,28 @@ class RenderBandGain : public ::testing::TestWithParam<SBandCase> {};
 
 TEST_P(RenderBandGain, ShowsTheBandGainAtItsCentre) {
   SBandCase const& rCase = GetParam();
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   const int nRate = 48000;
   const double fHz = _CentreHz(rCase.nBand);
-  const SAudio sInput = Sine(fHz, 0.125, nRate, 1.5, rCase.nChannels);
-  AudioWrite(cFolder / "in.wav", sInput);
+  const SAudio input = Sine(fHz, 0.125, nRate, 1.5, rCase.nChannels);
+  AudioWrite(folder / "in.wav", input);
 
-  const SRun sRun = GraviqRun({"render", "in.wav", "out.wav", "--quiet", "-s", std::string(rCase.szBand) + "=" + rCase.szGain,
+  const SRun run = GraviqRun({"render", "in.wav", "out.wav", "--quiet", "-s", std::string(rCase.szBand) + "=" + rCase.szGain,
                                "-s", std::string("Scale=") + rCase.szScale, "-s",
                                std::string("Oversamp=") + rCase.szOversampling},
-                              cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_EQ(sRun.szOut, "");
+                              folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_EQ(run.szOut, "");
 
-  const SAudio sOutput = AudioRead(cFolder / "out.wav");
-  ASSERT_EQ(sOutput.nChannels, rCase.nChannels);
-  EXPECT_EQ(sOutput.nRate, nRate);
-  ASSERT_EQ(sOutput.Frames(), sInput.Frames());
+  const SAudio output = AudioRead(folder / "out.wav");
+  ASSERT_EQ(output.nChannels, rCase.nChannels);
+  EXPECT_EQ(output.nRate, nRate);
+  ASSERT_EQ(output.Frames(), input.Frames());
   // Past the filters' onset, one second of steady tone.
   const size_t nStart = static_cast<size_t>(nRate / 4), nCount = static_cast<size_t>(nRate);
   for (int c = 0; c < rCase.nChannels; ++c) {
-    const double fIn = GoertzelAmplitude(sInput.Channel(c), nStart, nCount, fHz, nRate);
-    const double fOut = GoertzelAmplitude(sOutput.Channel(c), nStart, nCount, fHz, nRate);
+    const double fIn = GoertzelAmplitude(input.Channel(c), nStart, nCount, fHz, nRate);
+    const double fOut = GoertzelAmplitude(output.Channel(c), nStart, nCount, fHz, nRate);
     EXPECT_NEAR(20.0 * std::log10(fOut / fIn), rCase.fExpectedDb, 0.1) << "channel " << c;
   }
 }
@@ -72,32 +72,32 @@ INSTANTIATE_TEST_SUITE_P(Bands, RenderBandGain,
 // The output keeps the input's format unless OUT's extension or --format asks
 // for another; the summary names the peak and the -3 dBFS check.
 TEST(Render, KeepsTheInputFormatAndReportsThePeak) {
-  CScratchFolder cFolder;
-  AudioWrite(cFolder / "in.wav", Sine(1000.0, 0.5, 44100, 0.5, 2), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  SRun sRun = GraviqRun({"render", "in.wav", "same.wav", "-s", "1000 Hz=+6"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  CScratchFolder folder;
+  AudioWrite(folder / "in.wav", Sine(1000.0, 0.5, 44100, 0.5, 2), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  SRun run = GraviqRun({"render", "in.wav", "same.wav", "-s", "1000 Hz=+6"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
   // 0.5 boosted by 6 dB peaks near 1.0: above the indicator's 0.707.
   double fPeakDb = -100.0;
-  ASSERT_EQ(std::sscanf(sRun.szOut.c_str() + sRun.szOut.find("output peak "), "output peak %lf dBFS", &fPeakDb), 1);
-  EXPECT_NEAR(fPeakDb, 0.0, 0.5) << sRun.szOut;
-  EXPECT_NE(sRun.szOut.find("overload: yes"), std::string::npos) << sRun.szOut;
-  EXPECT_NE(sRun.szOut.find("x realtime"), std::string::npos) << sRun.szOut;
+  ASSERT_EQ(std::sscanf(run.szOut.c_str() + run.szOut.find("output peak "), "output peak %lf dBFS", &fPeakDb), 1);
+  EXPECT_NEAR(fPeakDb, 0.0, 0.5) << run.szOut;
+  EXPECT_NE(run.szOut.find("overload: yes"), std::string::npos) << run.szOut;
+  EXPECT_NE(run.szOut.find("x realtime"), std::string::npos) << run.szOut;
 
-  sRun = GraviqRun({"render", "in.wav", "other.flac", "-q"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  sRun = GraviqRun({"render", "in.wav", "forced.out", "-q", "--format", "aiff", "--encoding", "float"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
+  run = GraviqRun({"render", "in.wav", "other.flac", "-q"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  run = GraviqRun({"render", "in.wav", "forced.out", "-q", "--format", "aiff", "--encoding", "float"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
 
   const std::pair<char const*, int> aExpected[] = {{"same.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
                                                    {"other.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
                                                    {"forced.out", SF_FORMAT_AIFF | SF_FORMAT_FLOAT}};
   for (auto const& [szName, nFormat] : aExpected) {
-    SF_INFO sInfo{};
-    SNDFILE* pFile = sf_open((cFolder / szName).c_str(), SFM_READ, &sInfo);
+    SF_INFO info{};
+    SNDFILE* pFile = sf_open((folder / szName).c_str(), SFM_READ, &info);
     ASSERT_NE(pFile, nullptr) << szName;
-    EXPECT_EQ(sInfo.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), nFormat) << szName;
-    EXPECT_EQ(sInfo.samplerate, 44100) << szName;
-    EXPECT_EQ(sInfo.frames, 22050) << szName;
+    EXPECT_EQ(info.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), nFormat) << szName;
+    EXPECT_EQ(info.samplerate, 44100) << szName;
+    EXPECT_EQ(info.frames, 22050) << szName;
     sf_close(pFile);
   }
 }

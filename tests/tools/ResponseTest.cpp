@@ -21,22 +21,22 @@ struct SPixels {
 };
 
 SPixels _PngRead(std::string const& a_rszPath) {
-  SPixels sPixels;
+  SPixels pixels;
   cairo_surface_t* pSurface = cairo_image_surface_create_from_png(a_rszPath.c_str());
   if (cairo_surface_status(pSurface) != CAIRO_STATUS_SUCCESS) {
     ADD_FAILURE() << a_rszPath << " is no PNG cairo reads";
     cairo_surface_destroy(pSurface);
-    return sPixels;
+    return pixels;
   }
-  sPixels.nWidth = cairo_image_surface_get_width(pSurface);
-  sPixels.nHeight = cairo_image_surface_get_height(pSurface);
+  pixels.nWidth = cairo_image_surface_get_width(pSurface);
+  pixels.nHeight = cairo_image_surface_get_height(pSurface);
   const int nStride = cairo_image_surface_get_stride(pSurface);
   unsigned char const* pData = cairo_image_surface_get_data(pSurface);
-  for (int y = 0; y < sPixels.nHeight; ++y)
-    for (int x = 0; x < sPixels.nWidth; ++x)
-      sPixels.vnRgb.push_back(reinterpret_cast<uint32_t const*>(pData + y * nStride)[x] & 0xffffff);
+  for (int y = 0; y < pixels.nHeight; ++y)
+    for (int x = 0; x < pixels.nWidth; ++x)
+      pixels.vnRgb.push_back(reinterpret_cast<uint32_t const*>(pData + y * nStride)[x] & 0xffffff);
   cairo_surface_destroy(pSurface);
-  return sPixels;
+  return pixels;
 }
 
 uint32_t _Be32(std::string const& a_rszBytes, size_t a_nOffset) {
@@ -91,23 +91,23 @@ class ResponsePicture : public ::testing::TestWithParam<SPeakCase> {};
 
 TEST_P(ResponsePicture, PeaksAtTheBoostedBand) {
   SPeakCase const& rCase = GetParam();
-  CScratchFolder cFolder;
-  const SRun sRun = GraviqRun({"response", "r.png", "--size", rCase.szSize, "-q", "-s", "Scale=+/-12 dB", "-s",
+  CScratchFolder folder;
+  const SRun run = GraviqRun({"response", "r.png", "--size", rCase.szSize, "-q", "-s", "Scale=+/-12 dB", "-s",
                                std::string(rCase.szBand) + "=+12", "-s", std::string("Oversamp=") + rCase.szOversampling},
-                              cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const std::string szBytes = FileText(cFolder / "r.png");
+                              folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const std::string szBytes = FileText(folder / "r.png");
   ASSERT_GT(szBytes.size(), 33u);
   EXPECT_EQ(szBytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   EXPECT_EQ(szBytes.substr(12, 4), "IHDR");
   EXPECT_EQ(_Be32(szBytes, 16), static_cast<uint32_t>(rCase.nWidth));
   EXPECT_EQ(_Be32(szBytes, 20), static_cast<uint32_t>(rCase.nHeight));
 
-  const SPixels sPixels = _PngRead(cFolder / "r.png");
-  ASSERT_EQ(sPixels.nWidth, rCase.nWidth);
-  ASSERT_EQ(sPixels.nHeight, rCase.nHeight);
+  const SPixels pixels = _PngRead(folder / "r.png");
+  ASSERT_EQ(pixels.nWidth, rCase.nWidth);
+  ASSERT_EQ(pixels.nHeight, rCase.nHeight);
   // Within a sixth of an octave of the band's centre.
-  EXPECT_NEAR(std::log2(_PeakHz(sPixels) / rCase.fHz), 0.0, 1.0 / 6.0);
+  EXPECT_NEAR(std::log2(_PeakHz(pixels) / rCase.fHz), 0.0, 1.0 / 6.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, ResponsePicture,
@@ -117,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(Bands, ResponsePicture,
                          SCaseName());
 
 TEST(ResponsePicture, WritesSvgToo) {
-  CScratchFolder cFolder;
-  const SRun sRun = GraviqRun({"response", "r.svg", "-s", "1000 Hz=+3"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_EQ(sRun.szOut, "wrote r.svg (1200x600)\n");
-  const std::string szText = FileText(cFolder / "r.svg");
+  CScratchFolder folder;
+  const SRun run = GraviqRun({"response", "r.svg", "-s", "1000 Hz=+3"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_EQ(run.szOut, "wrote r.svg (1200x600)\n");
+  const std::string szText = FileText(folder / "r.svg");
   EXPECT_EQ(szText.rfind("<?xml", 0), 0u);
   EXPECT_NE(szText.find("<svg"), std::string::npos);
   EXPECT_NE(szText.find("</svg>"), std::string::npos);

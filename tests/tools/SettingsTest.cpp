@@ -24,13 +24,13 @@ class SettingsReachThePlugin : public ::testing::TestWithParam<SSettingCase> {};
 
 TEST_P(SettingsReachThePlugin, AsNormalisedValues) {
   SSettingCase const& rCase = GetParam();
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   std::vector<std::string> vszArgs = {"params"};
   vszArgs.insert(vszArgs.end(), rCase.vszArgs.begin(), rCase.vszArgs.end());
-  const SRun sRun = GraviqRun(vszArgs, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const std::vector<SParamRow> vRows = ParamsTableParse(sRun.szOut);
-  ASSERT_EQ(vRows.size(), 38u) << sRun.szOut;
+  const SRun run = GraviqRun(vszArgs, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const std::vector<SParamRow> vRows = ParamsTableParse(run.szOut);
+  ASSERT_EQ(vRows.size(), 38u) << run.szOut;
   EXPECT_NEAR(vRows[static_cast<size_t>(rCase.nIndex)].fValue, rCase.fExpected, 2e-6);
   EXPECT_EQ(vRows[static_cast<size_t>(rCase.nIndex)].szDisplay, rCase.szDisplay);
 }
@@ -57,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                          SCaseName());
 
 TEST(Settings, UntouchedParametersKeepTheirDefaults) {
-  CScratchFolder cFolder;
-  const SRun sRun = GraviqRun({"params", "-s", "1000 Hz=+3"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const std::vector<SParamRow> vRows = ParamsTableParse(sRun.szOut);
+  CScratchFolder folder;
+  const SRun run = GraviqRun({"params", "-s", "1000 Hz=+3"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const std::vector<SParamRow> vRows = ParamsTableParse(run.szOut);
   ASSERT_EQ(vRows.size(), 38u);
   for (size_t i = 0; i < 33; ++i) {
     const double fExpected = i == 18 ? 0.75 : 0.5;

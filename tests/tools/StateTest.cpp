@@ -23,36 +23,36 @@ std::vector<std::string> _With(std::vector<std::string> a_vszArgs, std::vector<s
 }
 
 TEST(State, SavedStateRendersLikeItsSettings) {
-  CScratchFolder cFolder;
-  SAudio sInput = Sine(997.0, 0.2, 48000, 1.0, 2);
-  for (size_t i = 0; i < sInput.vfSamples.size(); i += 2) sInput.vfSamples[i] *= -0.5f;  // channels differ
-  AudioWrite(cFolder / "in.wav", sInput);
+  CScratchFolder folder;
+  SAudio input = Sine(997.0, 0.2, 48000, 1.0, 2);
+  for (size_t i = 0; i < input.vfSamples.size(); i += 2) input.vfSamples[i] *= -0.5f;  // channels differ
+  AudioWrite(folder / "in.wav", input);
 
-  SRun sRun = GraviqRun(_With({"render", "in.wav", "direct.wav", "-q"}, g_vszSettings), cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  sRun = GraviqRun(_With({"state", "setting.txp"}, g_vszSettings), cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  EXPECT_EQ(sRun.szOut, "wrote setting.txp\n");
-  const std::string szText = FileText(cFolder / "setting.txp");
+  SRun run = GraviqRun(_With({"render", "in.wav", "direct.wav", "-q"}, g_vszSettings), folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  run = GraviqRun(_With({"state", "setting.txp"}, g_vszSettings), folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  EXPECT_EQ(run.szOut, "wrote setting.txp\n");
+  const std::string szText = FileText(folder / "setting.txp");
   EXPECT_EQ(szText.rfind("<patch_format>textual</patch_format>\r\n", 0), 0u) << szText;
   EXPECT_NE(szText.back(), '\0');
 
-  sRun = GraviqRun({"render", "in.wav", "loaded.wav", "-q", "--load", "setting.txp"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const SAudio sDirect = AudioRead(cFolder / "direct.wav"), sLoaded = AudioRead(cFolder / "loaded.wav");
-  ASSERT_EQ(sDirect.vfSamples.size(), sInput.vfSamples.size());
-  EXPECT_TRUE(sDirect.vfSamples == sLoaded.vfSamples) << "the loaded state renders differently";
-  EXPECT_FALSE(sDirect.vfSamples == sInput.vfSamples) << "the settings changed nothing";
+  run = GraviqRun({"render", "in.wav", "loaded.wav", "-q", "--load", "setting.txp"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const SAudio direct = AudioRead(folder / "direct.wav"), loaded = AudioRead(folder / "loaded.wav");
+  ASSERT_EQ(direct.vfSamples.size(), input.vfSamples.size());
+  EXPECT_TRUE(direct.vfSamples == loaded.vfSamples) << "the loaded state renders differently";
+  EXPECT_FALSE(direct.vfSamples == input.vfSamples) << "the settings changed nothing";
 }
 
 // Settings after a loaded patch change it further; the patch goes first
 // wherever it stands.
 TEST(State, SettingsApplyAfterALoadedPatch) {
-  CScratchFolder cFolder;
-  ASSERT_EQ(GraviqRun(_With({"state", "s.txp"}, g_vszSettings), cFolder.Path()).nStatus, 0);
-  const SRun sRun = GraviqRun({"params", "-s", "1000 Hz=-12", "--load", "s.txp"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const std::vector<SParamRow> vRows = ParamsTableParse(sRun.szOut);
+  CScratchFolder folder;
+  ASSERT_EQ(GraviqRun(_With({"state", "s.txp"}, g_vszSettings), folder.Path()).nStatus, 0);
+  const SRun run = GraviqRun({"params", "-s", "1000 Hz=-12", "--load", "s.txp"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const std::vector<SParamRow> vRows = ParamsTableParse(run.szOut);
   ASSERT_EQ(vRows.size(), 38u);
   EXPECT_DOUBLE_EQ(vRows[18].fValue, 0.0);
   EXPECT_DOUBLE_EQ(vRows[6].fValue, 0.25);
@@ -61,14 +61,14 @@ TEST(State, SettingsApplyAfterALoadedPatch) {
 
 
 TEST(State, AnFxpPresetLoads) {
-  CScratchFolder cFolder;
+  CScratchFolder folder;
   // Tags: 20 is the 1000 Hz band, 35 Scale, 37 Oversampling (its plain value is the index).
   const MavixTest::Bytes fxp =
       MavixTest::Fxp(MavixTest::kOwnID, MavixTest::Record({{20, 0.75f}, {35, 1.0f}, {37, 2.0f}, {36, 1.0f}}));
-  FileWrite(cFolder / "preset.fxp", std::string(fxp.begin(), fxp.end()));
-  const SRun sRun = GraviqRun({"params", "--load", "preset.fxp"}, cFolder.Path());
-  ASSERT_EQ(sRun.nStatus, 0) << sRun.szErr;
-  const std::vector<SParamRow> vRows = ParamsTableParse(sRun.szOut);
+  FileWrite(folder / "preset.fxp", std::string(fxp.begin(), fxp.end()));
+  const SRun run = GraviqRun({"params", "--load", "preset.fxp"}, folder.Path());
+  ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  const std::vector<SParamRow> vRows = ParamsTableParse(run.szOut);
   ASSERT_EQ(vRows.size(), 38u);
   EXPECT_DOUBLE_EQ(vRows[18].fValue, 0.75);
   EXPECT_EQ(vRows[18].szDisplay, "+6.00");

@@ -15,20 +15,20 @@
 namespace Graviq {
 
 CAudioReader::CAudioReader(std::string const& a_rszPath) : _szPath(a_rszPath), _bStream(InputIsStream(a_rszPath)) {
-  std::error_code cError;
-  if (std::filesystem::is_directory(a_rszPath, cError))
+  std::error_code error;
+  if (std::filesystem::is_directory(a_rszPath, error))
     throw CToolError("cannot read " + a_rszPath + ": it is a folder");
   // libsndfile reads "-" as standard input.
   if (a_rszPath != "-" && access(a_rszPath.c_str(), R_OK) != 0)
     throw CToolError("cannot read " + a_rszPath + ": " + std::strerror(errno));
-  _pFile = sf_open(a_rszPath.c_str(), SFM_READ, &_sInfo);
+  _pFile = sf_open(a_rszPath.c_str(), SFM_READ, &_info);
   if (!_pFile && _bStream)
     throw CToolError("cannot read " + a_rszPath + ": not audio that libsndfile reads from a stream (" +
                      sf_strerror(nullptr) + "); formats such as FLAC and CAF need a file");
   if (!_pFile)
     throw CToolError("cannot read " + a_rszPath + ": not a supported audio file (" + sf_strerror(nullptr) + ")");
-  if (_sInfo.channels > 2) {
-    const int nChannels = _sInfo.channels;
+  if (_info.channels > 2) {
+    const int nChannels = _info.channels;
     sf_close(_pFile);
     _pFile = nullptr;
     throw MisuseError(a_rszPath + " has " + std::to_string(nChannels) +
@@ -46,21 +46,21 @@ sf_count_t CAudioReader::Read(float* a_pInterleaved, sf_count_t a_nFrames) {
     throw CToolError("cannot read " + _szPath + ": " + sf_strerror(_pFile));
   _nFramesRead += nRead;
   // From a stream libsndfile cannot check the length its header announced.
-  if (nRead == 0 && _bStream && AudioLengthKnown(_sInfo.frames) && _nFramesRead != _sInfo.frames)
+  if (nRead == 0 && _bStream && AudioLengthKnown(_info.frames) && _nFramesRead != _info.frames)
     throw CToolError("cannot read " + _szPath + ": the stream ended after " + std::to_string(_nFramesRead) + " of the " +
-                     std::to_string(_sInfo.frames) + " frames its header announces");
+                     std::to_string(_info.frames) + " frames its header announces");
   return nRead;
 }
 
 CAudioWriter::CAudioWriter(COutputFile& a_rOutput, int a_nFormat, int a_nChannels, int a_nRate, bool a_bDither,
                            bool a_bLengthUnknown)
     : _rOutput(a_rOutput), _nChannels(a_nChannels), _vnAboveFullScale(static_cast<size_t>(a_nChannels), 0) {
-  SF_INFO sInfo{};
-  sInfo.format = a_nFormat;
-  sInfo.channels = a_nChannels;
-  sInfo.samplerate = a_nRate;
+  SF_INFO info{};
+  info.format = a_nFormat;
+  info.channels = a_nChannels;
+  info.samplerate = a_nRate;
   // The output file keeps the descriptor and closes it when it commits.
-  _pFile = sf_open_fd(a_rOutput.Descriptor(), SFM_WRITE, &sInfo, SF_FALSE);
+  _pFile = sf_open_fd(a_rOutput.Descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (!_pFile) throw CToolError("cannot write " + a_rOutput.Target() + ": " + sf_strerror(nullptr));
   sf_command(_pFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   if (const int nBits = IntegerBits(a_nFormat))
@@ -99,10 +99,10 @@ void CAudioWriter::Close() {
 }
 
 bool InputIsStream(std::string const& a_rszPath) {
-  struct stat sInfo {};
+  struct stat info {};
   if (a_rszPath == "-") return true;
-  return stat(a_rszPath.c_str(), &sInfo) == 0 &&
-         (S_ISFIFO(sInfo.st_mode) || S_ISSOCK(sInfo.st_mode) || S_ISCHR(sInfo.st_mode));
+  return stat(a_rszPath.c_str(), &info) == 0 &&
+         (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode));
 }
 
 }  // namespace Graviq

@@ -24,10 +24,10 @@ class CAudioReader {
   CAudioReader(CAudioReader const&) = delete;
   CAudioReader& operator=(CAudioReader const&) = delete;
 
-  int Channels() const { return _sInfo.channels; }
-  int Rate() const { return _sInfo.samplerate; }
-  sf_count_t Frames() const { return _sInfo.frames; }
-  int Format() const { return _sInfo.format; }
+  int Channels() const { return _info.channels; }
+  int Rate() const { return _info.samplerate; }
+  sf_count_t Frames() const { return _info.frames; }
+  int Format() const { return _info.format; }
   // Reads up to a_nFrames frames; returns how many it read (0 at the end).
   sf_count_t Read(float* a_pInterleaved, sf_count_t a_nFrames);
   SNDFILE* Handle() const { return _pFile; }
@@ -36,7 +36,7 @@ class CAudioReader {
   std::string _szPath;
   bool _bStream;
   sf_count_t _nFramesRead = 0;
-  SF_INFO _sInfo{};
+  SF_INFO _info{};
   SNDFILE* _pFile = nullptr;
 };
 

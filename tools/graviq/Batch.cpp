@@ -42,22 +42,22 @@ struct SOutcome {
 };
 
 int _CoreCount() {
-  cpu_set_t sSet;
-  if (sched_getaffinity(0, sizeof sSet, &sSet) == 0) return std::max(1, CPU_COUNT(&sSet));
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::vector<SJob> _Jobs(SCommandLine const& a_rLine) {
-  std::error_code cError;
-  if (!fs::is_directory(a_rLine.szOutputFolder, cError))
+  std::error_code error;
+  if (!fs::is_directory(a_rLine.szOutputFolder, error))
     throw CToolError("cannot write into " + a_rLine.szOutputFolder + ": no such folder");
   std::vector<SJob> vJobs;
   std::set<std::string> vszTargets;
   for (std::string const& rszIn : a_rLine.vszArgs) {
     if (rszIn == "-") throw MisuseError("a batch reads files, not standard input (\"-\")");
-    fs::path cName = fs::path(rszIn).filename();
-    if (!a_rLine.szFormat.empty()) cName.replace_extension(TextCanonical(a_rLine.szFormat));
-    const std::string szOut = (fs::path(a_rLine.szOutputFolder) / cName).string();
+    fs::path name = fs::path(rszIn).filename();
+    if (!a_rLine.szFormat.empty()) name.replace_extension(TextCanonical(a_rLine.szFormat));
+    const std::string szOut = (fs::path(a_rLine.szOutputFolder) / name).string();
     if (!vszTargets.insert(szOut).second)
       throw MisuseError("two inputs would both be written to " + szOut + "; render them into different folders");
     vJobs.push_back({rszIn, szOut});
@@ -69,9 +69,9 @@ std::vector<SJob> _Jobs(SCommandLine const& a_rLine) {
 double _TotalSeconds(std::vector<SJob> const& a_rvJobs) {
   double fSeconds = 0.0;
   for (SJob const& rJob : a_rvJobs) {
-    SF_INFO sInfo{};
-    if (SNDFILE* pFile = sf_open(rJob.szIn.c_str(), SFM_READ, &sInfo)) {
-      if (sInfo.samplerate > 0) fSeconds += static_cast<double>(sInfo.frames) / sInfo.samplerate;
+    SF_INFO info{};
+    if (SNDFILE* pFile = sf_open(rJob.szIn.c_str(), SFM_READ, &info)) {
+      if (info.samplerate > 0) fSeconds += static_cast<double>(info.frames) / info.samplerate;
       sf_close(pFile);
     }
   }
@@ -104,14 +104,14 @@ class CBatch {
     std::vector<std::thread> vWorkers;
     for (auto& rpInstance : vpInstances) vWorkers.emplace_back([this, &rpInstance] { _Work(*rpInstance); });
     {
-      CProgress cProgress("batch", fTotal, _rLine.bQuiet);
+      CProgress progress("batch", fTotal, _rLine.bQuiet);
       while (_nWorkersDone.load() < nWorkers) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        _PrintFinished(cProgress);
-        cProgress.Update(1e-6 * static_cast<double>(_nMicrosecondsDone.load()));
+        _PrintFinished(progress);
+        progress.Update(1e-6 * static_cast<double>(_nMicrosecondsDone.load()));
       }
       for (std::thread& rWorker : vWorkers) rWorker.join();
-      _PrintFinished(cProgress);
+      _PrintFinished(progress);
     }
     const double fWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
     return _Summary(fWall);
@@ -129,38 +129,38 @@ class CBatch {
         const std::string szWhy = rError.what(), szIn = _vJobs[nJob].szIn;
         _vOutcomes[nJob] = {false, 0.0, "graviq: " + (szWhy.find(szIn) == std::string::npos ? szIn + ": " : "") + szWhy};
       }
-      const std::lock_guard<std::mutex> cLock(_cMutex);
+      const std::lock_guard<std::mutex> lock(_mutex);
       _vnFinished.push_back(nJob);
     }
     ++_nWorkersDone;
   }
 
   SOutcome _RenderOne(CPluginInstance& a_rPlugin, SJob const& a_rJob) {
-    CAudioReader cReader(a_rJob.szIn);
-    const int nFormat = AudioFormatChoose(cReader.Format(), cReader.Channels(), cReader.Rate(), a_rJob.szOut,
-                                          _rLine.szFormat, _rLine.szEncoding, cReader.Frames());
-    COutputFile cOutput(a_rJob.szOut, _vszProtected);
-    CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), _rLine.bDither,
-                         !AudioLengthKnown(cReader.Frames()));
-    const std::string szMetadata = _rLine.bStripMetadata ? "" : MetadataCarry(cReader.Handle(), cWriter.Handle());
-    const double fRate = cReader.Rate();
+    CAudioReader reader(a_rJob.szIn);
+    const int nFormat = AudioFormatChoose(reader.Format(), reader.Channels(), reader.Rate(), a_rJob.szOut,
+                                          _rLine.szFormat, _rLine.szEncoding, reader.Frames());
+    COutputFile output(a_rJob.szOut, _vszProtected);
+    CAudioWriter writer(output, nFormat, reader.Channels(), reader.Rate(), _rLine.bDither,
+                         !AudioLengthKnown(reader.Frames()));
+    const std::string szMetadata = _rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), writer.Handle());
+    const double fRate = reader.Rate();
     sf_count_t nReported = 0;
-    const SRenderReport sReport =
-        RenderStream(a_rPlugin, cReader, cWriter, _rLine.nBlock, "", true, [&](sf_count_t a_nWritten) {
+    const SRenderReport report =
+        RenderStream(a_rPlugin, reader, writer, _rLine.nBlock, "", true, [&](sf_count_t a_nWritten) {
           _nMicrosecondsDone += static_cast<long long>(1e6 * static_cast<double>(a_nWritten - nReported) / fRate);
           nReported = a_nWritten;
         });
-    cWriter.Close();
-    cOutput.Commit();
+    writer.Close();
+    output.Commit();
 
-    const double fSeconds = static_cast<double>(sReport.nFrames) / fRate;
-    std::string szLine = "wrote " + a_rJob.szOut + " (" + (cReader.Channels() == 1 ? "mono" : "stereo") + ", " +
-                         std::to_string(cReader.Rate()) + " Hz, " + _Seconds(fSeconds) + "): peak ";
+    const double fSeconds = static_cast<double>(report.nFrames) / fRate;
+    std::string szLine = "wrote " + a_rJob.szOut + " (" + (reader.Channels() == 1 ? "mono" : "stereo") + ", " +
+                         std::to_string(reader.Rate()) + " Hz, " + _Seconds(fSeconds) + "): peak ";
     char szPeak[32];
-    std::snprintf(szPeak, sizeof szPeak, "%.2f dBFS", sReport.fPeak > 0.0 ? 20.0 * std::log10(sReport.fPeak) : -INFINITY);
+    std::snprintf(szPeak, sizeof szPeak, "%.2f dBFS", report.fPeak > 0.0 ? 20.0 * std::log10(report.fPeak) : -INFINITY);
     szLine += szPeak;
-    if (sReport.fPeak > kOverloadLevel) szLine += ", above -3 dBFS";
-    if (const std::string szClips = ClipCountText(sReport.sClips); !szClips.empty()) szLine += "; " + szClips;
+    if (report.fPeak > kOverloadLevel) szLine += ", above -3 dBFS";
+    if (const std::string szClips = ClipCountText(report.clips); !szClips.empty()) szLine += "; " + szClips;
     if (!szMetadata.empty()) szLine += "; " + szMetadata;
     return {true, fSeconds, szLine};
   }
@@ -169,7 +169,7 @@ class CBatch {
   void _PrintFinished(CProgress& a_rProgress) {
     std::vector<size_t> vnFinished;
     {
-      const std::lock_guard<std::mutex> cLock(_cMutex);
+      const std::lock_guard<std::mutex> lock(_mutex);
       vnFinished.swap(_vnFinished);
     }
     if (vnFinished.empty()) return;
@@ -210,15 +210,15 @@ class CBatch {
   std::atomic<size_t> _nNext{0};
   std::atomic<int> _nWorkersDone{0};
   std::atomic<long long> _nMicrosecondsDone{0};
-  std::mutex _cMutex;
-  std::vector<size_t> _vnFinished;  // under _cMutex
+  std::mutex _mutex;
+  std::vector<size_t> _vnFinished;  // under _mutex
 };
 
 }  // namespace
 
 int CommandBatch(CSession& a_rSession) {
-  CBatch cBatch(a_rSession, _Jobs(a_rSession.Line()));
-  return cBatch.Run();
+  CBatch batch(a_rSession, _Jobs(a_rSession.Line()));
+  return batch.Run();
 }
 
 }  // namespace Graviq

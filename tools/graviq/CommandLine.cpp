@@ -117,16 +117,16 @@ void _Size(std::string const& a_rszText, int& a_rnWidth, int& a_rnHeight) {
 }  // namespace
 
 SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
-  SCommandLine sLine;
+  SCommandLine line;
   std::vector<std::string> vszOptionsSeen;
   bool bOptionsEnded = false;
   for (int i = 1; i < a_nArgs; ++i) {
     const std::string szArg = a_pszArgs[i];
     if (bOptionsEnded || szArg.empty() || szArg[0] != '-' || szArg == "-") {
-      if (sLine.szCommand.empty())
-        sLine.szCommand = szArg;
+      if (line.szCommand.empty())
+        line.szCommand = szArg;
       else
-        sLine.vszArgs.push_back(szArg);
+        line.vszArgs.push_back(szArg);
       continue;
     }
     if (szArg == "--") {
@@ -147,75 +147,75 @@ SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
       return a_pszArgs[++i];
     };
     if (szName == "-h" || szName == "--help") {
-      sLine.bHelp = true;
+      line.bHelp = true;
     } else if (szName == "--version") {
-      sLine.bVersion = true;
+      line.bVersion = true;
     } else if (szName == "-q" || szName == "--quiet") {
-      sLine.bQuiet = true;
+      line.bQuiet = true;
     } else if (szName == "--plugin") {
-      sLine.szPlugin = fnValue();
+      line.szPlugin = fnValue();
     } else if (szName == "-s" || szName == "--set") {
-      sLine.sSettings.vParams.push_back(ParamSettingParse(fnValue(), false));
+      line.settings.vParams.push_back(ParamSettingParse(fnValue(), false));
     } else if (szName == "-n" || szName == "--norm") {
-      sLine.sSettings.vParams.push_back(ParamSettingParse(fnValue(), true));
+      line.settings.vParams.push_back(ParamSettingParse(fnValue(), true));
     } else if (szName == "-l" || szName == "--load") {
-      sLine.sSettings.vszPatchFiles.push_back(fnValue());
+      line.settings.vszPatchFiles.push_back(fnValue());
     } else if (szName == "--strict") {
-      sLine.bStrict = true;
+      line.bStrict = true;
     } else if (szName == "--dither") {
       const std::string szDither = fnValue();
       if (szDither != "none" && szDither != "tpdf")
         throw MisuseError("--dither: \"" + szDither + "\" is neither none nor tpdf");
-      sLine.bDither = szDither == "tpdf";
+      line.bDither = szDither == "tpdf";
       vszOptionsSeen.push_back(szName);
     } else if (szName == "--strip-metadata") {
-      sLine.bStripMetadata = true;
+      line.bStripMetadata = true;
       vszOptionsSeen.push_back(szName);
     } else if (szName == "-o" || szName == "--output-folder") {
-      sLine.szOutputFolder = fnValue();
-      if (sLine.szOutputFolder.empty()) throw MisuseError("-o: the output folder name is empty");
+      line.szOutputFolder = fnValue();
+      if (line.szOutputFolder.empty()) throw MisuseError("-o: the output folder name is empty");
       vszOptionsSeen.push_back("-o");
     } else if (szName == "-j" || szName == "--jobs") {
-      sLine.nJobs = _Integer(szName, fnValue(), 1, 256);
+      line.nJobs = _Integer(szName, fnValue(), 1, 256);
       vszOptionsSeen.push_back("-j");
     } else if (szName == "--block") {
-      sLine.nBlock = _Integer(szName, fnValue(), 1, 65536);
+      line.nBlock = _Integer(szName, fnValue(), 1, 65536);
       vszOptionsSeen.push_back(szName);
     } else if (szName == "--format") {
-      sLine.szFormat = fnValue();
+      line.szFormat = fnValue();
       vszOptionsSeen.push_back(szName);
     } else if (szName == "--encoding") {
-      sLine.szEncoding = fnValue();
+      line.szEncoding = fnValue();
       vszOptionsSeen.push_back(szName);
     } else if (szName == "--size") {
-      _Size(fnValue(), sLine.nWidth, sLine.nHeight);
+      _Size(fnValue(), line.nWidth, line.nHeight);
       vszOptionsSeen.push_back(szName);
     } else if (szName == "--rate") {
-      sLine.fRate = _Integer(szName, fnValue(), 8000, 384000);
+      line.fRate = _Integer(szName, fnValue(), 8000, 384000);
       vszOptionsSeen.push_back(szName);
     } else {
       throw MisuseError("unknown option " + szName + " (see graviq --help)");
     }
   }
 
-  if (sLine.szCommand.empty()) {
-    if (sLine.bHelp || sLine.bVersion) return sLine;
+  if (line.szCommand.empty()) {
+    if (line.bHelp || line.bVersion) return line;
     throw MisuseError("no command given (render, params, state, response or demo; see graviq --help)");
   }
-  SCommandInfo const* pInfo = _CommandFind(sLine.szCommand);
-  if (!pInfo) throw MisuseError("unknown command \"" + sLine.szCommand + "\" (see graviq --help)");
-  if (sLine.bHelp || sLine.bVersion) return sLine;
+  SCommandInfo const* pInfo = _CommandFind(line.szCommand);
+  if (!pInfo) throw MisuseError("unknown command \"" + line.szCommand + "\" (see graviq --help)");
+  if (line.bHelp || line.bVersion) return line;
   for (std::string const& rszOption : vszOptionsSeen)
     if (!pInfo->vszOptions.count(rszOption))
-      throw MisuseError(rszOption + " is not an option of " + sLine.szCommand);
-  if (sLine.nJobs && sLine.szOutputFolder.empty()) throw MisuseError("-j is for batches: render -o OUTDIR IN...");
-  if (!sLine.szOutputFolder.empty()) {
-    if (sLine.vszArgs.empty()) throw MisuseError("wrong number of arguments; Usage: graviq render -o OUTDIR IN...");
-  } else if (sLine.vszArgs.size() < pInfo->nArgsMin || sLine.vszArgs.size() > pInfo->nArgsMax) {
+      throw MisuseError(rszOption + " is not an option of " + line.szCommand);
+  if (line.nJobs && line.szOutputFolder.empty()) throw MisuseError("-j is for batches: render -o OUTDIR IN...");
+  if (!line.szOutputFolder.empty()) {
+    if (line.vszArgs.empty()) throw MisuseError("wrong number of arguments; Usage: graviq render -o OUTDIR IN...");
+  } else if (line.vszArgs.size() < pInfo->nArgsMin || line.vszArgs.size() > pInfo->nArgsMax) {
     const size_t nNewline = std::string(pInfo->szHelp).find('\n');
     throw MisuseError("wrong number of arguments; " + std::string(pInfo->szHelp).substr(0, nNewline));
   }
-  return sLine;
+  return line;
 }
 
 std::string HelpText(std::string const& a_rszCommand) {

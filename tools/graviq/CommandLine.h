@@ -14,7 +14,7 @@ struct SCommandLine {
   bool bQuiet = false;
   bool bHelp = false;
   bool bVersion = false;
-  SSettings sSettings;
+  SSettings settings;
   int nBlock = 512;
   std::string szFormat, szEncoding;  // render's output, empty: as the input
   bool bDither = true;               // TPDF at 16 bits and fewer

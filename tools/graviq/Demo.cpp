@@ -27,12 +27,12 @@ constexpr double kSeconds = 6.0;
 // A gentle smile: warm bass, the boxy low mids pulled back, presence and
 // air lifted, rumble below 30 Hz cut, oversampled with the steep filters.
 SSettings _ShowcaseSetting() {
-  SSettings sSetting;
+  SSettings setting;
   for (char const* szSetting :
        {"Scale=+/-12 dB", "Oversamp=OS x4", "High Qua=On", "Low Cut=In", "50 Hz=+3", "63 Hz=+5", "80 Hz=+3",
         "315 Hz=-3", "400 Hz=-5", "500 Hz=-3", "3150 Hz=+4", "10000 Hz=+2", "12500 Hz=+4", "16000 Hz=+5"})
-    sSetting.vParams.push_back(ParamSettingParse(szSetting, false));
-  return sSetting;
+    setting.vParams.push_back(ParamSettingParse(szSetting, false));
+  return setting;
 }
 
 // Pink noise (Paul Kellet's filter over white noise), independent per channel,
@@ -41,11 +41,11 @@ std::vector<float> _TestSignal() {
   const size_t nFrames = static_cast<size_t>(kSeconds * kRate);
   std::vector<float> vfSignal(2 * nFrames);
   for (int nChannel = 0; nChannel < 2; ++nChannel) {
-    std::mt19937 cRandom(1234u + static_cast<unsigned>(nChannel));
-    std::uniform_real_distribution<double> cWhite(-1.0, 1.0);
+    std::mt19937 generator(1234u + static_cast<unsigned>(nChannel));
+    std::uniform_real_distribution<double> white(-1.0, 1.0);
     double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
     for (size_t i = 0; i < nFrames; ++i) {
-      const double w = cWhite(cRandom);
+      const double w = white(generator);
       b0 = 0.99886 * b0 + w * 0.0555179;
       b1 = 0.99332 * b1 + w * 0.0750759;
       b2 = 0.96900 * b2 + w * 0.1538520;
@@ -69,38 +69,38 @@ std::vector<float> _TestSignal() {
 
 int CommandDemo(CSession& a_rSession) {
   SCommandLine const& rLine = a_rSession.Line();
-  const std::filesystem::path cFolder = rLine.vszArgs.empty() ? "graviq-demo" : rLine.vszArgs[0];
-  const std::string szInput = (cFolder / "input.wav").string(), szOutput = (cFolder / "output.wav").string();
-  const std::string szState = (cFolder / "setting.txp").string();
-  const std::string szPng = (cFolder / "response.png").string(), szSvg = (cFolder / "response.svg").string();
-  const SSettings sShowcase = _ShowcaseSetting();
+  const std::filesystem::path folder = rLine.vszArgs.empty() ? "graviq-demo" : rLine.vszArgs[0];
+  const std::string szInput = (folder / "input.wav").string(), szOutput = (folder / "output.wav").string();
+  const std::string szState = (folder / "setting.txp").string();
+  const std::string szPng = (folder / "response.png").string(), szSvg = (folder / "response.svg").string();
+  const SSettings showcase = _ShowcaseSetting();
   // Settings first: a mistake in them must not leave a folder behind.
-  std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured(&sShowcase);
+  std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured(&showcase);
 
-  std::error_code cError;
-  std::filesystem::create_directories(cFolder, cError);
-  if (cError) throw CToolError("cannot make the folder " + cFolder.string() + ": " + cError.message());
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw CToolError("cannot make the folder " + folder.string() + ": " + error.message());
   const std::vector<std::string> vszInputs = a_rSession.InputFiles();
   const int nFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
   {
     const std::vector<float> vfSignal = _TestSignal();
-    COutputFile cOutput(szInput, vszInputs);
-    CAudioWriter cWriter(cOutput, nFormat, 2, kRate, true, false);
-    cWriter.Write(vfSignal.data(), static_cast<sf_count_t>(vfSignal.size() / 2));
-    cWriter.Close();
-    cOutput.Commit();
+    COutputFile output(szInput, vszInputs);
+    CAudioWriter writer(output, nFormat, 2, kRate, true, false);
+    writer.Write(vfSignal.data(), static_cast<sf_count_t>(vfSignal.size() / 2));
+    writer.Close();
+    output.Commit();
   }
 
-  CAudioReader cReader(szInput);
-  COutputFile cOutput(szOutput, a_rSession.InputFiles({szInput}));
-  CAudioWriter cWriter(cOutput, nFormat, 2, kRate, true, false);
-  const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "demo", rLine.bQuiet);
-  cWriter.Close();
-  cOutput.Commit();
+  CAudioReader reader(szInput);
+  COutputFile output(szOutput, a_rSession.InputFiles({szInput}));
+  CAudioWriter writer(output, nFormat, 2, kRate, true, false);
+  const SRenderReport report = RenderStream(*pPlugin, reader, writer, rLine.nBlock, "demo", rLine.bQuiet);
+  writer.Close();
+  output.Commit();
 
   StateSave(*pPlugin, szState, vszInputs);
   for (std::string const& rszPicture : {szPng, szSvg}) {
-    std::unique_ptr<CPluginInstance> pMeasured = a_rSession.InstanceConfigured(&sShowcase);
+    std::unique_ptr<CPluginInstance> pMeasured = a_rSession.InstanceConfigured(&showcase);
     ResponseDraw(*pMeasured, kRate, rLine.nBlock, rLine.nWidth, rLine.nHeight, rszPicture, vszInputs);
   }
 
@@ -110,7 +110,7 @@ int CommandDemo(CSession& a_rSession) {
     std::printf("wrote %s (the setting as a textual patch: graviq render IN OUT --load %s)\n", szState.c_str(),
                 szState.c_str());
     std::printf("wrote %s and %s (the measured response)\n", szPng.c_str(), szSvg.c_str());
-    RenderReportPrint(sReport, kRate);
+    RenderReportPrint(report, kRate);
   }
   return 0;
 }

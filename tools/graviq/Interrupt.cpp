@@ -51,26 +51,26 @@ void _OnSignal(int a_nSignal) {
 }
 
 sigset_t _Watched() {
-  sigset_t sSet;
-  sigemptyset(&sSet);
-  for (SSignalName const& rWatched : g_aWatched) sigaddset(&sSet, rWatched.nSignal);
-  return sSet;
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (SSignalName const& rWatched : g_aWatched) sigaddset(&signals, rWatched.nSignal);
+  return signals;
 }
 
 }  // namespace
 
 void InterruptWatch() {
   g_bErrorIsTerminal = isatty(STDERR_FILENO) != 0;
-  struct sigaction sAction {};
-  sAction.sa_handler = _OnSignal;
+  struct sigaction action {};
+  action.sa_handler = _OnSignal;
   // One handler at a time: a SIGPIPE from its own message must not cut it short.
-  sAction.sa_mask = _Watched();
+  action.sa_mask = _Watched();
   for (SSignalName const& rWatched : g_aWatched) {
     // A signal ignored by whoever started us stays ignored: nohup, and
     // background jobs of a shell without job control, rely on it.
-    struct sigaction sBefore {};
-    if (sigaction(rWatched.nSignal, nullptr, &sBefore) == 0 && sBefore.sa_handler == SIG_IGN) continue;
-    sigaction(rWatched.nSignal, &sAction, nullptr);
+    struct sigaction before {};
+    if (sigaction(rWatched.nSignal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(rWatched.nSignal, &action, nullptr);
   }
 }
 
@@ -91,10 +91,10 @@ void InterruptTempRelease(int a_nSlot) {
 }
 
 CInterruptHold::CInterruptHold() {
-  const sigset_t sWatched = _Watched();
-  pthread_sigmask(SIG_BLOCK, &sWatched, &_sPrevious);
+  const sigset_t watched = _Watched();
+  pthread_sigmask(SIG_BLOCK, &watched, &_previous);
 }
 
-CInterruptHold::~CInterruptHold() { pthread_sigmask(SIG_SETMASK, &_sPrevious, nullptr); }
+CInterruptHold::~CInterruptHold() { pthread_sigmask(SIG_SETMASK, &_previous, nullptr); }
 
 }  // namespace Graviq

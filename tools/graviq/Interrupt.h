@@ -31,7 +31,7 @@ class CInterruptHold {
   CInterruptHold& operator=(CInterruptHold const&) = delete;
 
  private:
-  sigset_t _sPrevious;
+  sigset_t _previous;
 };
 
 }  // namespace Graviq

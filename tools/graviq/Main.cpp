@@ -17,19 +17,19 @@
 int main(int a_nArgs, char** a_pszArgs) {
   using namespace Graviq;
   try {
-    const SCommandLine sLine = CommandLineParse(a_nArgs, a_pszArgs);
-    if (sLine.bHelp) {
-      std::fputs(HelpText(sLine.szCommand).c_str(), stdout);
+    const SCommandLine line = CommandLineParse(a_nArgs, a_pszArgs);
+    if (line.bHelp) {
+      std::fputs(HelpText(line.szCommand).c_str(), stdout);
       return 0;
     }
     InterruptWatch();
-    CSession cSession(sLine);
-    if (sLine.bVersion) return CommandVersion(cSession);
-    if (sLine.szCommand == "render") return sLine.szOutputFolder.empty() ? CommandRender(cSession) : CommandBatch(cSession);
-    if (sLine.szCommand == "params") return CommandParams(cSession);
-    if (sLine.szCommand == "state") return CommandState(cSession);
-    if (sLine.szCommand == "response") return CommandResponse(cSession);
-    return CommandDemo(cSession);
+    CSession session(line);
+    if (line.bVersion) return CommandVersion(session);
+    if (line.szCommand == "render") return line.szOutputFolder.empty() ? CommandRender(session) : CommandBatch(session);
+    if (line.szCommand == "params") return CommandParams(session);
+    if (line.szCommand == "state") return CommandState(session);
+    if (line.szCommand == "response") return CommandResponse(session);
+    return CommandDemo(session);
   } catch (CToolError const& rError) {
     std::fprintf(stderr, "graviq: %s\n", rError.what());
     return rError.Status();

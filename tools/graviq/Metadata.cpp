@@ -28,9 +28,9 @@ using SBroadcast = SF_BROADCAST_INFO_VAR(16000);
 // libsndfile accepts cue points and instruments for any file but writes
 // them only into WAV.
 bool _HoldsMarkers(SNDFILE* a_pFile) {
-  SF_INFO sInfo{};
-  sf_command(a_pFile, SFC_GET_CURRENT_SF_INFO, &sInfo, sizeof sInfo);
-  const int nContainer = sInfo.format & SF_FORMAT_TYPEMASK;
+  SF_INFO info{};
+  sf_command(a_pFile, SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
+  const int nContainer = info.format & SF_FORMAT_TYPEMASK;
   return nContainer == SF_FORMAT_WAV || nContainer == SF_FORMAT_WAVEX;
 }
 
@@ -68,29 +68,29 @@ void _CarryCues(SNDFILE* a_pIn, SNDFILE* a_pOut, SLines& a_rLines) {
 }
 
 void _CarryInstrument(SNDFILE* a_pIn, SNDFILE* a_pOut, SLines& a_rLines) {
-  SF_INSTRUMENT sInstrument{};
-  if (sf_command(a_pIn, SFC_GET_INSTRUMENT, &sInstrument, sizeof sInstrument) != SF_TRUE) return;
-  const std::string szWhat = sInstrument.loop_count > 0
-                                 ? "instrument with " + std::to_string(sInstrument.loop_count) +
-                                       (sInstrument.loop_count == 1 ? " loop" : " loops")
+  SF_INSTRUMENT instrument{};
+  if (sf_command(a_pIn, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) != SF_TRUE) return;
+  const std::string szWhat = instrument.loop_count > 0
+                                 ? "instrument with " + std::to_string(instrument.loop_count) +
+                                       (instrument.loop_count == 1 ? " loop" : " loops")
                                  : "instrument";
-  a_rLines.Add(_HoldsMarkers(a_pOut) && sf_command(a_pOut, SFC_SET_INSTRUMENT, &sInstrument, sizeof sInstrument) == SF_TRUE,
+  a_rLines.Add(_HoldsMarkers(a_pOut) && sf_command(a_pOut, SFC_SET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE,
                szWhat);
 }
 
 }  // namespace
 
 std::string MetadataCarry(SNDFILE* a_pIn, SNDFILE* a_pOut) {
-  SLines sLines;
-  _CarryStrings(a_pIn, a_pOut, sLines);
-  _CarryBroadcast(a_pIn, a_pOut, sLines);
-  _CarryCues(a_pIn, a_pOut, sLines);
-  _CarryInstrument(a_pIn, a_pOut, sLines);
+  SLines lines;
+  _CarryStrings(a_pIn, a_pOut, lines);
+  _CarryBroadcast(a_pIn, a_pOut, lines);
+  _CarryCues(a_pIn, a_pOut, lines);
+  _CarryInstrument(a_pIn, a_pOut, lines);
   std::string szText;
-  if (!sLines.vszKept.empty()) szText = "metadata kept: " + TextJoined(sLines.vszKept);
-  if (!sLines.vszDropped.empty())
+  if (!lines.vszKept.empty()) szText = "metadata kept: " + TextJoined(lines.vszKept);
+  if (!lines.vszDropped.empty())
     szText += (szText.empty() ? "" : "; ") + std::string("metadata the output format cannot hold, left out: ") +
-              TextJoined(sLines.vszDropped);
+              TextJoined(lines.vszDropped);
   return szText;
 }
 

@@ -18,19 +18,19 @@ namespace fs = std::filesystem;
 namespace {
 
 bool _SameFile(std::string const& a_rszInput, std::string const& a_rszTarget) {
-  struct stat sInput {}, sTarget {};
-  if (stat(a_rszInput.c_str(), &sInput) == 0 && stat(a_rszTarget.c_str(), &sTarget) == 0)
-    return sInput.st_dev == sTarget.st_dev && sInput.st_ino == sTarget.st_ino;
-  std::error_code cError;
-  const fs::path cInput = fs::weakly_canonical(a_rszInput, cError);
-  if (cError) return false;
-  const fs::path cTarget = fs::weakly_canonical(a_rszTarget, cError);
-  return !cError && cInput == cTarget;
+  struct stat inputInfo {}, targetInfo {};
+  if (stat(a_rszInput.c_str(), &inputInfo) == 0 && stat(a_rszTarget.c_str(), &targetInfo) == 0)
+    return inputInfo.st_dev == targetInfo.st_dev && inputInfo.st_ino == targetInfo.st_ino;
+  std::error_code error;
+  const fs::path input = fs::weakly_canonical(a_rszInput, error);
+  if (error) return false;
+  const fs::path target = fs::weakly_canonical(a_rszTarget, error);
+  return !error && input == target;
 }
 
 std::string _Folder(std::string const& a_rszTarget) {
-  const fs::path cParent = fs::path(a_rszTarget).parent_path();
-  return cParent.empty() ? std::string(".") : cParent.string();
+  const fs::path parent = fs::path(a_rszTarget).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
 }
 
 }  // namespace
@@ -40,28 +40,28 @@ void OutputCheck(std::string const& a_rszTarget, std::vector<std::string> const&
   for (std::string const& rszInput : a_rvszInputs)
     if (rszInput != "-" && _SameFile(rszInput, a_rszTarget))
       throw MisuseError("the output " + a_rszTarget + " is the input " + rszInput + "; choose another output");
-  std::error_code cError;
-  if (fs::is_directory(a_rszTarget, cError) || a_rszTarget.back() == '/')
+  std::error_code error;
+  if (fs::is_directory(a_rszTarget, error) || a_rszTarget.back() == '/')
     throw MisuseError("the output " + a_rszTarget + " is a folder; name a file");
-  const SOutputTarget sTarget = OutputTargetResolve(a_rszTarget);
-  if (sTarget.eKind == eOutputKind::kStream) return;
-  const std::string szFolder = _Folder(sTarget.szPath);
-  if (!fs::is_directory(szFolder, cError))
+  const SOutputTarget target = OutputTargetResolve(a_rszTarget);
+  if (target.eKind == eOutputKind::kStream) return;
+  const std::string szFolder = _Folder(target.szPath);
+  if (!fs::is_directory(szFolder, error))
     throw CToolError("cannot write " + a_rszTarget + ": the folder " + szFolder + " does not exist");
 }
 
 COutputFile::COutputFile(std::string const& a_rszTarget, std::vector<std::string> const& a_rvszInputs)
     : _szTarget(a_rszTarget) {
   OutputCheck(a_rszTarget, a_rvszInputs);
-  _sResolved = OutputTargetResolve(a_rszTarget);
+  _resolved = OutputTargetResolve(a_rszTarget);
   if (IsStream()) {
-    _nDescriptor = OutputStreamOpen(_sResolved, a_rszTarget);
+    _nDescriptor = OutputStreamOpen(_resolved, a_rszTarget);
     return;
   }
-  const std::string szFolder = _Folder(_sResolved.szPath);
-  std::string szPattern = szFolder + "/." + fs::path(_sResolved.szPath).filename().string() + ".graviq-XXXXXX";
+  const std::string szFolder = _Folder(_resolved.szPath);
+  std::string szPattern = szFolder + "/." + fs::path(_resolved.szPath).filename().string() + ".graviq-XXXXXX";
   // A signal between creating and registering would leave the file behind.
-  CInterruptHold cHold;
+  CInterruptHold hold;
   _nDescriptor = mkostemp(szPattern.data(), O_CLOEXEC);
   if (_nDescriptor < 0)
     throw CToolError("cannot write " + a_rszTarget + ": " + std::strerror(errno));
@@ -99,13 +99,13 @@ void COutputFile::Commit() {
     _bCommitted = true;
     return;
   }
-  if (_sResolved.eKind == eOutputKind::kExistingFile) {
+  if (_resolved.eKind == eOutputKind::kExistingFile) {
     // Only root may give a file away; a group we belong to is ours to keep.
     // Failing both, the new file is ours, as a copy the user made would be.
-    const bool bOwnerKept = fchown(_nDescriptor, _sResolved.nOwner, _sResolved.nGroup) == 0 ||
-                            fchown(_nDescriptor, static_cast<uid_t>(-1), _sResolved.nGroup) == 0;
+    const bool bOwnerKept = fchown(_nDescriptor, _resolved.nOwner, _resolved.nGroup) == 0 ||
+                            fchown(_nDescriptor, static_cast<uid_t>(-1), _resolved.nGroup) == 0;
     static_cast<void>(bOwnerKept);
-    fchmod(_nDescriptor, _sResolved.nMode);
+    fchmod(_nDescriptor, _resolved.nMode);
   } else {
     // mkstemp makes the file private; give it what any new file would get.
     const mode_t nMask = umask(0);
@@ -114,8 +114,8 @@ void COutputFile::Commit() {
   }
   if (fdatasync(_nDescriptor) != 0) throw CToolError("cannot write " + _szTarget + ": " + std::strerror(errno));
   _Close();
-  CInterruptHold cHold;
-  if (rename(_szTemp.c_str(), _sResolved.szPath.c_str()) != 0)
+  CInterruptHold hold;
+  if (rename(_szTemp.c_str(), _resolved.szPath.c_str()) != 0)
     throw CToolError("cannot write " + _szTarget + ": " + std::strerror(errno));
   _bCommitted = true;
   InterruptTempRelease(_nTempSlot);
@@ -123,8 +123,8 @@ void COutputFile::Commit() {
 }
 
 std::vector<unsigned char> FileRead(std::string const& a_rszPath, size_t a_cbLimit) {
-  std::error_code cError;
-  if (fs::is_directory(a_rszPath, cError)) throw CToolError("cannot read " + a_rszPath + ": it is a folder");
+  std::error_code error;
+  if (fs::is_directory(a_rszPath, error)) throw CToolError("cannot read " + a_rszPath + ": it is a folder");
   const int nDescriptor = open(a_rszPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (nDescriptor < 0) throw CToolError("cannot read " + a_rszPath + ": " + std::strerror(errno));
   std::vector<unsigned char> vData;

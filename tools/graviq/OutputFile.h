@@ -28,7 +28,7 @@ class COutputFile {
   int Descriptor() const { return _nDescriptor; }
   std::string const& TempPath() const { return _szTemp; }
   std::string const& Target() const { return _szTarget; }
-  bool IsStream() const { return _sResolved.eKind == eOutputKind::kStream; }
+  bool IsStream() const { return _resolved.eKind == eOutputKind::kStream; }
   void Write(void const* a_pData, size_t a_cbSize);
   // Flushes the temporary file to the disk and renames it onto the target,
   // with the permissions (and, where allowed, the owner) of the file it
@@ -39,7 +39,7 @@ class COutputFile {
   void _Close();
 
   std::string _szTarget;
-  SOutputTarget _sResolved;
+  SOutputTarget _resolved;
   std::string _szTemp;
   int _nTempSlot = -1;
   int _nDescriptor = -1;

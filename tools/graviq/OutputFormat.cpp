@@ -38,10 +38,10 @@ SEncoding const g_aEncodings[] = {
 };
 
 SF_FORMAT_INFO _FormatInfo(int a_nCommand, int a_nIndex) {
-  SF_FORMAT_INFO sInfo{};
-  sInfo.format = a_nIndex;
-  sf_command(nullptr, a_nCommand, &sInfo, sizeof sInfo);
-  return sInfo;
+  SF_FORMAT_INFO info{};
+  info.format = a_nIndex;
+  sf_command(nullptr, a_nCommand, &info, sizeof info);
+  return info;
 }
 
 int _FormatCount(int a_nCommand) {
@@ -51,11 +51,11 @@ int _FormatCount(int a_nCommand) {
 }
 
 bool _Valid(int a_nFormat, int a_nChannels, int a_nRate) {
-  SF_INFO sInfo{};
-  sInfo.format = a_nFormat;
-  sInfo.channels = a_nChannels;
-  sInfo.samplerate = a_nRate;
-  return sf_format_check(&sInfo) != 0;
+  SF_INFO info{};
+  info.format = a_nFormat;
+  info.channels = a_nChannels;
+  info.samplerate = a_nRate;
+  return sf_format_check(&info) != 0;
 }
 
 // Some formats libsndfile only reads.
@@ -81,16 +81,16 @@ std::vector<SContainer> const& _Containers() {
     };
     const int nMajors = _FormatCount(SFC_GET_FORMAT_MAJOR_COUNT);
     for (int i = 0; i < nMajors; ++i) {
-      const SF_FORMAT_INFO sInfo = _FormatInfo(SFC_GET_FORMAT_MAJOR, i);
-      if (sInfo.extension) fnAdd(sInfo.extension, sInfo.format & SF_FORMAT_TYPEMASK, 0);
+      const SF_FORMAT_INFO info = _FormatInfo(SFC_GET_FORMAT_MAJOR, i);
+      if (info.extension) fnAdd(info.extension, info.format & SF_FORMAT_TYPEMASK, 0);
     }
     const int nSimple = _FormatCount(SFC_GET_SIMPLE_FORMAT_COUNT);
     for (int i = 0; i < nSimple; ++i) {
-      const SF_FORMAT_INFO sInfo = _FormatInfo(SFC_GET_SIMPLE_FORMAT, i);
-      const int nContainer = sInfo.format & SF_FORMAT_TYPEMASK, nEncoding = sInfo.format & SF_FORMAT_SUBMASK;
+      const SF_FORMAT_INFO info = _FormatInfo(SFC_GET_SIMPLE_FORMAT, i);
+      const int nContainer = info.format & SF_FORMAT_TYPEMASK, nEncoding = info.format & SF_FORMAT_SUBMASK;
       const bool bCodec = nEncoding == SF_FORMAT_VORBIS || nEncoding == SF_FORMAT_OPUS ||
                           nEncoding == SF_FORMAT_MPEG_LAYER_III;
-      if (sInfo.extension && nContainer != SF_FORMAT_RAW) fnAdd(sInfo.extension, nContainer, bCodec ? nEncoding : 0);
+      if (info.extension && nContainer != SF_FORMAT_RAW) fnAdd(info.extension, nContainer, bCodec ? nEncoding : 0);
     }
     fnAdd("aif", SF_FORMAT_AIFF, 0);
     return vKnown;
@@ -119,9 +119,9 @@ int _EncodingFind(std::string const& a_rszName) {
 }
 
 std::string _ContainerName(int a_nContainer) {
-  SF_FORMAT_INFO sInfo{};
-  sInfo.format = a_nContainer;
-  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &sInfo, sizeof sInfo) == 0 && sInfo.name) return sInfo.name;
+  SF_FORMAT_INFO info{};
+  info.format = a_nContainer;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name) return info.name;
   return "this format";
 }
 
@@ -151,11 +151,11 @@ int _EncodingChoose(int a_nContainer, int a_nImplied, int a_nInputFormat, int a_
 bool _Streams(int a_nFormat, int a_nChannels, int a_nRate) {
   int aPipe[2];
   if (pipe2(aPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  SF_INFO sInfo{};
-  sInfo.format = a_nFormat;
-  sInfo.channels = a_nChannels;
-  sInfo.samplerate = a_nRate;
-  SNDFILE* pProbe = sf_open_fd(aPipe[1], SFM_WRITE, &sInfo, SF_FALSE);
+  SF_INFO info{};
+  info.format = a_nFormat;
+  info.channels = a_nChannels;
+  info.samplerate = a_nRate;
+  SNDFILE* pProbe = sf_open_fd(aPipe[1], SFM_WRITE, &info, SF_FALSE);
   if (pProbe) sf_close(pProbe);
   close(aPipe[0]);
   close(aPipe[1]);

@@ -31,15 +31,15 @@ int _StandardDescriptor(std::string const& a_rszTarget) {
 }
 
 std::string _Followed(std::string const& a_rszTarget) {
-  fs::path cPath = a_rszTarget;
+  fs::path followed = a_rszTarget;
   // A loop of links ends in ELOOP from stat below; 40 is the kernel's own limit.
   for (int nHops = 0; nHops < 40; ++nHops) {
-    struct stat sLink {};
-    if (lstat(cPath.c_str(), &sLink) != 0 || !S_ISLNK(sLink.st_mode)) return cPath.string();
-    std::error_code cError;
-    const fs::path cNext = fs::read_symlink(cPath, cError);
-    if (cError) throw CToolError("cannot write " + a_rszTarget + ": " + cError.message());
-    cPath = cNext.is_absolute() ? cNext : cPath.parent_path() / cNext;
+    struct stat link {};
+    if (lstat(followed.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return followed.string();
+    std::error_code error;
+    const fs::path next = fs::read_symlink(followed, error);
+    if (error) throw CToolError("cannot write " + a_rszTarget + ": " + error.message());
+    followed = next.is_absolute() ? next : followed.parent_path() / next;
   }
   throw CToolError("cannot write " + a_rszTarget + ": " + std::strerror(ELOOP));
 }
@@ -47,40 +47,40 @@ std::string _Followed(std::string const& a_rszTarget) {
 }  // namespace
 
 SOutputTarget OutputTargetResolve(std::string const& a_rszTarget) {
-  SOutputTarget sTarget;
-  sTarget.nStandardDescriptor = _StandardDescriptor(a_rszTarget);
-  if (sTarget.nStandardDescriptor >= 0) {
-    sTarget.eKind = eOutputKind::kStream;
-    sTarget.szPath = a_rszTarget;
-    return sTarget;
+  SOutputTarget target;
+  target.nStandardDescriptor = _StandardDescriptor(a_rszTarget);
+  if (target.nStandardDescriptor >= 0) {
+    target.eKind = eOutputKind::kStream;
+    target.szPath = a_rszTarget;
+    return target;
   }
-  sTarget.szPath = _Followed(a_rszTarget);
-  struct stat sInfo {};
-  if (stat(sTarget.szPath.c_str(), &sInfo) != 0) {
+  target.szPath = _Followed(a_rszTarget);
+  struct stat info {};
+  if (stat(target.szPath.c_str(), &info) != 0) {
     if (errno != ENOENT) throw CToolError("cannot write " + a_rszTarget + ": " + std::strerror(errno));
-    struct stat sLink {};
-    if (lstat(a_rszTarget.c_str(), &sLink) == 0 && S_ISLNK(sLink.st_mode))
-      throw CToolError("cannot write " + a_rszTarget + ": it is a symbolic link to " + sTarget.szPath +
+    struct stat link {};
+    if (lstat(a_rszTarget.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      throw CToolError("cannot write " + a_rszTarget + ": it is a symbolic link to " + target.szPath +
                        ", which does not exist");
-    return sTarget;
+    return target;
   }
-  if (S_ISCHR(sInfo.st_mode) || S_ISFIFO(sInfo.st_mode) || S_ISSOCK(sInfo.st_mode)) {
-    sTarget.eKind = eOutputKind::kStream;
-    sTarget.bSocket = S_ISSOCK(sInfo.st_mode);
-    return sTarget;
+  if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    target.eKind = eOutputKind::kStream;
+    target.bSocket = S_ISSOCK(info.st_mode);
+    return target;
   }
-  if (S_ISBLK(sInfo.st_mode))
+  if (S_ISBLK(info.st_mode))
     throw CToolError("cannot write " + a_rszTarget + ": it is a block device; graviq writes files, character "
                      "devices, FIFOs and sockets");
-  if (!S_ISREG(sInfo.st_mode)) return sTarget;  // a folder: refused by the caller with its own message
-  if (faccessat(AT_FDCWD, sTarget.szPath.c_str(), W_OK, AT_EACCESS) != 0)
+  if (!S_ISREG(info.st_mode)) return target;  // a folder: refused by the caller with its own message
+  if (faccessat(AT_FDCWD, target.szPath.c_str(), W_OK, AT_EACCESS) != 0)
     throw CToolError("cannot write " + a_rszTarget + ": " + std::strerror(errno) + " (graviq does not replace a file " +
                      "you may not write)");
-  sTarget.eKind = eOutputKind::kExistingFile;
-  sTarget.nMode = sInfo.st_mode & 07777;
-  sTarget.nOwner = sInfo.st_uid;
-  sTarget.nGroup = sInfo.st_gid;
-  return sTarget;
+  target.eKind = eOutputKind::kExistingFile;
+  target.nMode = info.st_mode & 07777;
+  target.nOwner = info.st_uid;
+  target.nGroup = info.st_gid;
+  return target;
 }
 
 int OutputStreamOpen(SOutputTarget const& a_rTarget, std::string const& a_rszName) {
@@ -90,13 +90,13 @@ int OutputStreamOpen(SOutputTarget const& a_rTarget, std::string const& a_rszNam
     nDescriptor = fcntl(a_rTarget.nStandardDescriptor, F_DUPFD_CLOEXEC, 3);
     if (nDescriptor >= 0 && a_rTarget.nStandardDescriptor == STDOUT_FILENO) dup2(STDERR_FILENO, STDOUT_FILENO);
   } else if (a_rTarget.bSocket) {
-    sockaddr_un sAddress{};
-    sAddress.sun_family = AF_UNIX;
-    if (a_rTarget.szPath.size() >= sizeof sAddress.sun_path)
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (a_rTarget.szPath.size() >= sizeof address.sun_path)
       throw CToolError("cannot write " + a_rszName + ": the socket's path is too long");
-    std::memcpy(sAddress.sun_path, a_rTarget.szPath.c_str(), a_rTarget.szPath.size() + 1);
+    std::memcpy(address.sun_path, a_rTarget.szPath.c_str(), a_rTarget.szPath.size() + 1);
     nDescriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (nDescriptor >= 0 && connect(nDescriptor, reinterpret_cast<sockaddr const*>(&sAddress), sizeof sAddress) != 0) {
+    if (nDescriptor >= 0 && connect(nDescriptor, reinterpret_cast<sockaddr const*>(&address), sizeof address) != 0) {
       const int nError = errno;
       close(nDescriptor);
       nDescriptor = -1;

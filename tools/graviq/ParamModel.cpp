@@ -97,11 +97,11 @@ bool NumberParse(std::string const& a_rszText, double& a_rfValue, int* a_pnDecim
 }
 
 SParamModel ParamModelProbe(CPluginInstance& a_rPlugin, int a_nIndex) {
-  SParamModel sModel;
-  sModel.nIndex = a_nIndex;
-  sModel.szName = TextTrimmed(a_rPlugin.ParamName(a_nIndex));
-  sModel.szUnit = TextTrimmed(a_rPlugin.ParamUnit(a_nIndex));
-  CValueKeeper cKeeper(a_rPlugin, a_nIndex);
+  SParamModel model;
+  model.nIndex = a_nIndex;
+  model.szName = TextTrimmed(a_rPlugin.ParamName(a_nIndex));
+  model.szUnit = TextTrimmed(a_rPlugin.ParamUnit(a_nIndex));
+  CValueKeeper keeper(a_rPlugin, a_nIndex);
 
   std::vector<std::string> vszTexts;
   bool bAllNumbers = true;
@@ -112,24 +112,24 @@ SParamModel ParamModelProbe(CPluginInstance& a_rPlugin, int a_nIndex) {
     if (!NumberParse(vszTexts.back(), fIgnored, &nDecimals))
       bAllNumbers = false;
     else
-      sModel.nDecimals = std::max(sModel.nDecimals, nDecimals);
+      model.nDecimals = std::max(model.nDecimals, nDecimals);
   }
 
   if (bAllNumbers) {
-    sModel.bNumeric = true;
-    sModel.szAt0 = TextTrimmed(vszTexts.front());
-    sModel.szAt1 = TextTrimmed(vszTexts.back());
-    NumberParse(sModel.szAt0, sModel.fAt0);
-    NumberParse(sModel.szAt1, sModel.fAt1);
+    model.bNumeric = true;
+    model.szAt0 = TextTrimmed(vszTexts.front());
+    model.szAt1 = TextTrimmed(vszTexts.back());
+    NumberParse(model.szAt0, model.fAt0);
+    NumberParse(model.szAt1, model.fAt1);
     // Linear when every probe lies on the line through the ends, to the display's resolution.
-    const double fStep = std::pow(10.0, -sModel.nDecimals);
+    const double fStep = std::pow(10.0, -model.nDecimals);
     for (int k = 0; k <= kProbeSteps; ++k) {
       double fShown = 0.0;
       NumberParse(vszTexts[k], fShown);
-      const double fLine = sModel.fAt0 + (sModel.fAt1 - sModel.fAt0) * k / kProbeSteps;
-      if (std::fabs(fShown - fLine) > 1.5 * fStep) sModel.bLinear = false;
+      const double fLine = model.fAt0 + (model.fAt1 - model.fAt0) * k / kProbeSteps;
+      if (std::fabs(fShown - fLine) > 1.5 * fStep) model.bLinear = false;
     }
-    return sModel;
+    return model;
   }
 
   // A choice: each run of equal texts is one entry; its value is what the
@@ -139,17 +139,17 @@ SParamModel ParamModelProbe(CPluginInstance& a_rPlugin, int a_nIndex) {
     if (k <= kProbeSteps && vszTexts[k] == vszTexts[nRunStart]) continue;
     const std::string szText = TextTrimmed(vszTexts[nRunStart]);
     bool bKnown = false;
-    for (SChoice const& rChoice : sModel.vChoices) bKnown = bKnown || rChoice.szText == szText;
+    for (SChoice const& rChoice : model.vChoices) bKnown = bKnown || rChoice.szText == szText;
     if (!bKnown) {
       const float fMiddle = 0.5f * static_cast<float>(nRunStart + k - 1) / kProbeSteps;
       a_rPlugin.ParamSet(a_nIndex, fMiddle);
       const float fReadBack = a_rPlugin.ParamGet(a_nIndex);
       const bool bReadBackHolds = _DisplayAt(a_rPlugin, a_nIndex, fReadBack) == vszTexts[nRunStart];
-      sModel.vChoices.push_back({szText, bReadBackHolds ? fReadBack : fMiddle});
+      model.vChoices.push_back({szText, bReadBackHolds ? fReadBack : fMiddle});
     }
     nRunStart = k;
   }
-  return sModel;
+  return model;
 }
 
 std::string ParamAcceptedText(SParamModel const& a_rModel) {
@@ -197,7 +197,7 @@ float ParamValueFromText(CPluginInstance& a_rPlugin, SParamModel const& a_rModel
   if (a_rModel.fAt1 == a_rModel.fAt0) return 0.0f;
 
   if (!a_rModel.bLinear) {
-    CValueKeeper cKeeper(a_rPlugin, a_rModel.nIndex);
+    CValueKeeper keeper(a_rPlugin, a_rModel.nIndex);
     return _Bisect(a_rPlugin, a_rModel, fValue);
   }
   const double fNormalised = (fValue - a_rModel.fAt0) / (a_rModel.fAt1 - a_rModel.fAt0);

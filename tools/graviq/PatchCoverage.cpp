@@ -64,7 +64,7 @@ struct SLines {
 
 SLines _ParamLines(std::string_view a_szText) {
   a_szText = a_szText.substr(0, a_szText.find('\0'));
-  SLines sLines;
+  SLines lines;
   size_t nStart = 0;
   for (;;) {
     const size_t nEnd = a_szText.find("\r\n", nStart);
@@ -73,14 +73,14 @@ SLines _ParamLines(std::string_view a_szText) {
     if (!szTag.empty()) {
       const long nTag = _TagNumber(szTag);
       if (nTag >= 0) {
-        if (!sLines.mReadable.count(nTag)) sLines.vnTags.push_back(nTag);
-        sLines.mReadable[nTag] = _ValueReadable(_Between(szPiece, "<param ", ">", "</"));
+        if (!lines.mReadable.count(nTag)) lines.vnTags.push_back(nTag);
+        lines.mReadable[nTag] = _ValueReadable(_Between(szPiece, "<param ", ">", "</"));
       }
     }
     if (nEnd == std::string_view::npos) break;
     nStart = nEnd + 2;
   }
-  return sLines;
+  return lines;
 }
 
 }  // namespace
@@ -90,32 +90,32 @@ SPatchCoverage PatchCoverageOf(CPluginInstance& a_rPlugin, std::vector<unsigned 
   if (!_IsTextual(szFile) || !a_rPlugin.KeepsChunks()) return {};
   const std::vector<unsigned char> vOwn = a_rPlugin.ChunkGet(false);
   const std::string_view szOwn(reinterpret_cast<char const*>(vOwn.data()), vOwn.size());
-  const SLines sOwn = _ParamLines(szOwn);
-  if (!_IsTextual(szOwn) || static_cast<int>(sOwn.vnTags.size()) != a_rPlugin.ParamCount()) return {};
+  const SLines own = _ParamLines(szOwn);
+  if (!_IsTextual(szOwn) || static_cast<int>(own.vnTags.size()) != a_rPlugin.ParamCount()) return {};
 
-  const SLines sFile = _ParamLines(szFile);
-  SPatchCoverage sCoverage;
-  sCoverage.nParams = a_rPlugin.ParamCount();
-  for (int nIndex = 0; nIndex < sCoverage.nParams; ++nIndex) {
-    const auto itLine = sFile.mReadable.find(sOwn.vnTags[static_cast<size_t>(nIndex)]);
-    if (itLine == sFile.mReadable.end())
-      sCoverage.vszUnset.push_back(TextTrimmed(a_rPlugin.ParamName(nIndex)));
+  const SLines file = _ParamLines(szFile);
+  SPatchCoverage coverage;
+  coverage.nParams = a_rPlugin.ParamCount();
+  for (int nIndex = 0; nIndex < coverage.nParams; ++nIndex) {
+    const auto itLine = file.mReadable.find(own.vnTags[static_cast<size_t>(nIndex)]);
+    if (itLine == file.mReadable.end())
+      coverage.vszUnset.push_back(TextTrimmed(a_rPlugin.ParamName(nIndex)));
     else if (!itLine->second)
-      sCoverage.vszUnreadable.push_back(TextTrimmed(a_rPlugin.ParamName(nIndex)));
+      coverage.vszUnreadable.push_back(TextTrimmed(a_rPlugin.ParamName(nIndex)));
   }
-  return sCoverage;
+  return coverage;
 }
 
 void PatchCoverageCheck(CPluginInstance& a_rPlugin, std::string const& a_rszPath, bool a_bStrict) {
-  const SPatchCoverage sCoverage = PatchCoverageOf(a_rPlugin, FileRead(a_rszPath, kPatchFileLimit));
+  const SPatchCoverage coverage = PatchCoverageOf(a_rPlugin, FileRead(a_rszPath, kPatchFileLimit));
   std::string szMessage;
-  if (!sCoverage.vszUnset.empty())
-    szMessage = a_rszPath + " leaves " + std::to_string(sCoverage.vszUnset.size()) + " of the " +
-                std::to_string(sCoverage.nParams) + " parameters unset (they keep their values): " +
-                TextJoined(sCoverage.vszUnset);
-  if (!sCoverage.vszUnreadable.empty())
+  if (!coverage.vszUnset.empty())
+    szMessage = a_rszPath + " leaves " + std::to_string(coverage.vszUnset.size()) + " of the " +
+                std::to_string(coverage.nParams) + " parameters unset (they keep their values): " +
+                TextJoined(coverage.vszUnset);
+  if (!coverage.vszUnreadable.empty())
     szMessage += (szMessage.empty() ? a_rszPath + " has" : std::string("; it has")) + " no readable value for " +
-                 TextJoined(sCoverage.vszUnreadable) + " (the plug-in sets 0)";
+                 TextJoined(coverage.vszUnreadable) + " (the plug-in sets 0)";
   if (szMessage.empty()) return;
   if (a_bStrict) throw CToolError(szMessage + " (--strict)");
   std::fprintf(stderr, "graviq: warning: %s\n", szMessage.c_str());

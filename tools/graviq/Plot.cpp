@@ -74,9 +74,9 @@ class CLayout {
 
 
 void _TextAt(cairo_t* a_pCairo, std::string const& a_rszText, double a_fX, double a_fY, double a_fAlignX) {
-  cairo_text_extents_t sExtents;
-  cairo_text_extents(a_pCairo, a_rszText.c_str(), &sExtents);
-  cairo_move_to(a_pCairo, a_fX - a_fAlignX * sExtents.x_advance, a_fY);
+  cairo_text_extents_t extents;
+  cairo_text_extents(a_pCairo, a_rszText.c_str(), &extents);
+  cairo_move_to(a_pCairo, a_fX - a_fAlignX * extents.x_advance, a_fY);
   cairo_show_text(a_pCairo, a_rszText.c_str());
 }
 
@@ -205,24 +205,24 @@ void _Draw(cairo_t* a_pCairo, SPlot const& a_rPlot) {
     fWidestGap = std::max(fWidestGap, std::fabs(rResponse.DbAt(fHz, 0) - rResponse.DbAt(fHz, 1)));
   }
   if (fPeakDb > fTopDb) fTopDb = std::min(std::ceil(fPeakDb / fStepDb) * fStepDb, 4.0 * a_rPlot.fScaleDb);
-  const CLayout cLayout(a_rPlot, fTopDb);
+  const CLayout layout(a_rPlot, fTopDb);
 
   cairo_set_source_rgb(a_pCairo, 1.0, 1.0, 1.0);
   cairo_paint(a_pCairo);
   cairo_select_font_face(a_pCairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(a_pCairo, 15.0);
   _Colour(a_pCairo, kText);
-  _TextAt(a_pCairo, a_rPlot.szTitle, cLayout.Left(), 24, 0.0);
+  _TextAt(a_pCairo, a_rPlot.szTitle, layout.Left(), 24, 0.0);
   cairo_select_font_face(a_pCairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(a_pCairo, 11.0);
-  _TextAt(a_pCairo, a_rPlot.szCaption, cLayout.Left(), 44, 0.0);
+  _TextAt(a_pCairo, a_rPlot.szCaption, layout.Left(), 44, 0.0);
 
-  _DrawLegend(a_pCairo, cLayout);
-  _DrawAxes(a_pCairo, cLayout, fNyquist, fStepDb);
-  _DrawBands(a_pCairo, cLayout, a_rPlot.vMarks);
+  _DrawLegend(a_pCairo, layout);
+  _DrawAxes(a_pCairo, layout, fNyquist, fStepDb);
+  _DrawBands(a_pCairo, layout, a_rPlot.vMarks);
   // The right channel only where it differs audibly from the left.
-  if (fWidestGap > 0.05) _DrawCurve(a_pCairo, cLayout, rResponse, 1);
-  _DrawCurve(a_pCairo, cLayout, rResponse, 0);
+  if (fWidestGap > 0.05) _DrawCurve(a_pCairo, layout, rResponse, 1);
+  _DrawCurve(a_pCairo, layout, rResponse, 0);
 }
 
 cairo_status_t _WriteToOutput(void* a_pClosure, unsigned char const* a_pData, unsigned int a_cbSize) {
@@ -243,18 +243,18 @@ void PlotCheckTarget(std::string const& a_rszTarget, std::vector<std::string> co
 
 void PlotWrite(SPlot const& a_rPlot, std::string const& a_rszTarget, std::vector<std::string> const& a_rvszInputs) {
   const eKind eTargetKind = _Kind(a_rszTarget);
-  COutputFile cOutput(a_rszTarget, a_rvszInputs);
+  COutputFile output(a_rszTarget, a_rvszInputs);
   cairo_surface_t* pSurface =
       eTargetKind == eKind::Png
           ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, a_rPlot.nWidth, a_rPlot.nHeight)
-          : cairo_svg_surface_create_for_stream(_WriteToOutput, &cOutput, a_rPlot.nWidth, a_rPlot.nHeight);
+          : cairo_svg_surface_create_for_stream(_WriteToOutput, &output, a_rPlot.nWidth, a_rPlot.nHeight);
   cairo_t* pCairo = cairo_create(pSurface);
   _Draw(pCairo, a_rPlot);
   cairo_destroy(pCairo);
   cairo_status_t eStatus = CAIRO_STATUS_SUCCESS;
   if (eTargetKind == eKind::Png) {
     cairo_surface_flush(pSurface);
-    eStatus = cairo_surface_write_to_png_stream(pSurface, _WriteToOutput, &cOutput);
+    eStatus = cairo_surface_write_to_png_stream(pSurface, _WriteToOutput, &output);
   } else {
     cairo_surface_finish(pSurface);  // the SVG surface writes its document now
     eStatus = cairo_surface_status(pSurface);
@@ -262,7 +262,7 @@ void PlotWrite(SPlot const& a_rPlot, std::string const& a_rszTarget, std::vector
   cairo_surface_destroy(pSurface);
   if (eStatus != CAIRO_STATUS_SUCCESS)
     throw CToolError("cannot write " + a_rszTarget + ": " + cairo_status_to_string(eStatus));
-  cOutput.Commit();
+  output.Commit();
 }
 
 std::string FrequencyLabel(double a_fHz) {

@@ -1,11 +1,6 @@
 #include "PluginHost.h"
 
-#include <dlfcn.h>
-
-#include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <filesystem>
 
 #include "ToolError.h"
 
@@ -13,76 +8,37 @@ namespace Graviq {
 
 namespace {
 
-// Host opcodes that plug-ins commonly ask besides the version; numbers from
-// the published VST 2.4 interface.
-constexpr VstInt32 kAudioMasterCurrentId = 2;
-constexpr VstInt32 kAudioMasterGetSampleRate = 16;
-constexpr VstInt32 kAudioMasterGetBlockSize = 17;
-constexpr VstInt32 kAudioMasterGetCurrentProcessLevel = 23;
-constexpr VstInt32 kAudioMasterGetVendorString = 32;
-constexpr VstInt32 kAudioMasterGetProductString = 33;
-constexpr VstIntPtr kProcessLevelOffline = 4;
-
-// The callback has no context pointer of its own to find the instance by, so
-// it answers with the last rate and block size announced; batch workers
-// announce theirs from several threads.
-std::atomic<double> g_fHostRate = 44100.0;
-std::atomic<int> g_nHostBlock = 512;
-
-VstIntPtr _HostCallback(AEffect*, VstInt32 a_nOpcode, VstInt32, VstIntPtr, void* a_pPtr, float) {
-  switch (a_nOpcode) {
-    case audioMasterVersion: return kVstVersion;
-    case kAudioMasterCurrentId: return 0;
-    case kAudioMasterGetSampleRate: return static_cast<VstIntPtr>(g_fHostRate.load());
-    case kAudioMasterGetBlockSize: return g_nHostBlock;
-    case kAudioMasterGetCurrentProcessLevel: return kProcessLevelOffline;
-    case kAudioMasterGetVendorString:
-      if (a_pPtr) std::strcpy(static_cast<char*>(a_pPtr), "Orvane");
-      return 1;
-    case kAudioMasterGetProductString:
-      if (a_pPtr) std::strcpy(static_cast<char*>(a_pPtr), "graviq");
-      return 1;
-    default: return 0;  // automation reports, edit gestures, window sizes: nothing to do offline
-  }
+// What the plug-in hears of its host: graviq renders offline; rate and block
+// size come from Start through Mavix::Host::Prepare.
+std::unique_ptr<Mavix::Host::CHostContext> _OfflineHost() {
+  auto pHost = std::make_unique<Mavix::Host::CHostContext>();
+  pHost->nProcessLevel = kVstProcessLevelOffline;
+  pHost->szProduct = "graviq";
+  return pHost;
 }
 
 }  // namespace
 
-CPluginModule::CPluginModule(std::string const& a_rszPath) : _szPath(a_rszPath) {
-  // A name without a folder is a file here, not a library for the loader to search.
-  std::error_code cError;
-  const std::filesystem::path cPath = std::filesystem::absolute(a_rszPath, cError);
-  _pModule = dlopen(cError ? a_rszPath.c_str() : cPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!_pModule) {
-    const char* szWhy = dlerror();
-    throw CToolError("cannot load plug-in " + a_rszPath + ": " + (szWhy ? szWhy : "unknown reason"));
-  }
-  void* pSymbol = dlsym(_pModule, "VSTPluginMain");
-  if (!pSymbol) pSymbol = dlsym(_pModule, "main");
-  if (!pSymbol) {
-    dlclose(_pModule);
-    throw CToolError("cannot load plug-in " + a_rszPath + ": not a VST 2.4 plug-in (no entry point VSTPluginMain)");
-  }
-  _pEntry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(pSymbol);
-}
-
-CPluginModule::~CPluginModule() {
-  if (_pModule) dlclose(_pModule);
+CPluginModule::CPluginModule(std::string const& a_rszPath) {
+  std::string szWhy;
+  _pModule = Mavix::Host::CPluginModule::Load(a_rszPath, szWhy);
+  if (!_pModule) throw CToolError("cannot load plug-in " + a_rszPath + ": " + szWhy);
 }
 
 std::unique_ptr<CPluginInstance> CPluginModule::InstanceCreate() {
-  AEffect* pEffect = _pEntry(_HostCallback);
+  std::unique_ptr<Mavix::Host::CHostContext> pHost = _OfflineHost();
+  AEffect* pEffect = _pModule->EffectCreate(*pHost);
   if (!pEffect || pEffect->magic != kEffectMagic)
-    throw CToolError("cannot load plug-in " + _szPath + ": its entry point returned no VST 2.4 effect");
-  std::unique_ptr<CPluginInstance> pInstance(new CPluginInstance(pEffect));
+    throw CToolError("cannot load plug-in " + Path() + ": its entry point returned no VST 2.4 effect");
+  std::unique_ptr<CPluginInstance> pInstance(new CPluginInstance(std::move(pHost), pEffect));
   pEffect->dispatcher(pEffect, effOpen, 0, 0, nullptr, 0.0f);
   const bool bSynth = (pEffect->flags & effFlagsIsSynth) != 0;
   if (pEffect->numInputs != 2 || pEffect->numOutputs != 2 || bSynth)
-    throw CToolError("plug-in " + _szPath + " is not a stereo effect (" + std::to_string(pEffect->numInputs) +
+    throw CToolError("plug-in " + Path() + " is not a stereo effect (" + std::to_string(pEffect->numInputs) +
                      " inputs, " + std::to_string(pEffect->numOutputs) + " outputs" +
                      (bSynth ? ", an instrument" : "") + ")");
   if (!(pEffect->flags & effFlagsCanReplacing) || !pEffect->processReplacing)
-    throw CToolError("plug-in " + _szPath + " does not offer replacing processing");
+    throw CToolError("plug-in " + Path() + " does not offer replacing processing");
   return pInstance;
 }
 
@@ -129,12 +85,8 @@ bool CPluginInstance::ChunkSet(std::vector<unsigned char> const& a_rvData, bool 
 
 void CPluginInstance::Start(double a_fRate, int a_nMaxBlock) {
   Stop();
-  g_fHostRate = a_fRate;
-  g_nHostBlock = a_nMaxBlock;
   _nMaxBlock = a_nMaxBlock;
-  _pEffect->dispatcher(_pEffect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(a_fRate));
-  _pEffect->dispatcher(_pEffect, effSetBlockSize, 0, a_nMaxBlock, nullptr, 0.0f);
-  _pEffect->dispatcher(_pEffect, effMainsChanged, 0, 1, nullptr, 0.0f);
+  Mavix::Host::Prepare(_pEffect, static_cast<float>(a_fRate), a_nMaxBlock);
   _pEffect->dispatcher(_pEffect, effStartProcess, 0, 0, nullptr, 0.0f);
   _vfScratchIn.assign(2 * static_cast<size_t>(a_nMaxBlock), 0.0f);
   _bRunning = true;

@@ -1,14 +1,14 @@
 #pragma once
 
-// A VST 2.4 host in miniature: loads a plug-in module with dlopen, creates
-// instances through its entry point and drives them only through the AEffect
-// record, the way a workstation does.
+// graviq as a host: the plug-in module loaded through the host library, and
+// instances driven only through the AEffect record, the way a workstation
+// does, each with a host context of its own that answers as an offline host.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/vst24/AEffect.h"
+#include "host/PluginModule.h"
 
 namespace Graviq {
 
@@ -19,19 +19,14 @@ class CPluginModule {
   // Loads the module; a file that does not load or has no entry point is a
   // CToolError naming the path.
   explicit CPluginModule(std::string const& a_rszPath);
-  ~CPluginModule();
-  CPluginModule(CPluginModule const&) = delete;
-  CPluginModule& operator=(CPluginModule const&) = delete;
 
   // A new, opened instance; refuses (CToolError) anything but a stereo effect
   // with replacing processing.
   std::unique_ptr<CPluginInstance> InstanceCreate();
-  std::string const& Path() const { return _szPath; }
+  std::string const& Path() const { return _pModule->Path(); }
 
  private:
-  std::string _szPath;
-  void* _pModule = nullptr;
-  AEffect* (*_pEntry)(audioMasterCallback) = nullptr;
+  std::unique_ptr<Mavix::Host::CPluginModule> _pModule;
 };
 
 class CPluginInstance {
@@ -62,7 +57,9 @@ class CPluginInstance {
   // Set-chunk; false when the plug-in refuses the bytes.
   bool ChunkSet(std::vector<unsigned char> const& a_rvData, bool a_bPreset);
 
-  // Announces rate and largest block, resumes and starts processing.
+  // Announces rate and largest block, resumes and starts processing. The
+  // instance's own host context answers the plug-in's questions for rate and
+  // block size with them, whatever other instances on other threads run at.
   void Start(double a_fRate, int a_nMaxBlock);
   void Stop();
   int MaxBlock() const { return _nMaxBlock; }
@@ -72,9 +69,11 @@ class CPluginInstance {
 
  private:
   friend class CPluginModule;
-  explicit CPluginInstance(AEffect* a_pEffect) : _pEffect(a_pEffect) {}
+  CPluginInstance(std::unique_ptr<Mavix::Host::CHostContext> a_pHost, AEffect* a_pEffect)
+      : _pHost(std::move(a_pHost)), _pEffect(a_pEffect) {}
   std::string _Text(VstInt32 a_nOpcode, int a_nIndex) const;
 
+  std::unique_ptr<Mavix::Host::CHostContext> _pHost;  // outlives the instance: closed in the destructor's body
   AEffect* _pEffect;
   bool _bRunning = false;
   int _nMaxBlock = 0;

@@ -32,13 +32,13 @@ void _AddFolders(std::vector<std::string>& a_rvszPlaces, char const* a_szVariabl
 
 std::vector<std::string> _Candidates() {
   std::vector<std::string> vszPlaces;
-  std::error_code cError;
-  const fs::path cExe = fs::read_symlink("/proc/self/exe", cError);
-  if (!cError) vszPlaces.push_back((cExe.parent_path() / kModuleName).string());
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (!error) vszPlaces.push_back((exe.parent_path() / kModuleName).string());
 #if defined(GRAVIQ_BUILT_PLUGIN_PATH) && defined(GRAVIQ_BUILT_FOLDER)
   // Run from its build tree, graviq hosts the plug-in built with it; an
   // installed copy goes by the folders hosts search.
-  if (!cError && fs::equivalent(cExe.parent_path(), GRAVIQ_BUILT_FOLDER, cError)) vszPlaces.push_back(GRAVIQ_BUILT_PLUGIN_PATH);
+  if (!error && fs::equivalent(exe.parent_path(), GRAVIQ_BUILT_FOLDER, error)) vszPlaces.push_back(GRAVIQ_BUILT_PLUGIN_PATH);
 #endif
   _AddFolders(vszPlaces, "VST_PATH");
   _AddFolders(vszPlaces, "LXVST_PATH");

@@ -27,8 +27,8 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
 
   std::vector<float> vfFileIn(nBlock * nChannels), vfFileOut(nBlock * nChannels);
   std::vector<float> vfInLeft(nBlock), vfInRight(nBlock), vfOutLeft(nBlock), vfOutRight(nBlock);
-  SRenderReport sReport;
-  CProgress cProgress(a_rszLabel, static_cast<double>(a_rReader.Frames()), a_bQuiet);
+  SRenderReport report;
+  CProgress progress(a_rszLabel, static_cast<double>(a_rReader.Frames()), a_bQuiet);
   sf_count_t nRead = 0, nWritten = 0;
   long nSkip = a_rPlugin.Latency();  // the first output frames only carry the delay
   bool bInputEnded = false;
@@ -68,17 +68,17 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
       }
     }
     for (sf_count_t i = 0; i < nOut * nChannels; ++i)
-      sReport.fPeak = std::max(sReport.fPeak, static_cast<double>(std::fabs(vfFileOut[i])));
+      report.fPeak = std::max(report.fPeak, static_cast<double>(std::fabs(vfFileOut[i])));
     if (nOut > 0) a_rWriter.Write(vfFileOut.data(), nOut);
     nWritten += nOut;
-    cProgress.Update(static_cast<double>(nWritten));
+    progress.Update(static_cast<double>(nWritten));
     if (a_rfnProgress) a_rfnProgress(nWritten);
   }
-  sReport.fWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
-  sReport.nFrames = nWritten;
-  sReport.sClips = a_rWriter.Clips();
+  report.fWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+  report.nFrames = nWritten;
+  report.clips = a_rWriter.Clips();
   a_rPlugin.Stop();
-  return sReport;
+  return report;
 }
 
 void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate) {
@@ -90,7 +90,7 @@ void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate) {
   std::printf("overload: %s -3 dBFS (0.707), where the plug-in's overload indicator lights "
               "(measured by graviq on the output)\n",
               a_rReport.fPeak > kOverloadLevel ? "yes, the output went above" : "no, the output stayed at or below");
-  if (const std::string szClips = ClipCountText(a_rReport.sClips); !szClips.empty()) std::printf("%s\n", szClips.c_str());
+  if (const std::string szClips = ClipCountText(a_rReport.clips); !szClips.empty()) std::printf("%s\n", szClips.c_str());
   const double fAudioSeconds = static_cast<double>(a_rReport.nFrames) / a_fRate;
   if (a_rReport.fWallSeconds > 0.0)
     std::printf("speed %.1fx realtime (%.2f s of audio in %.3f s)\n", fAudioSeconds / a_rReport.fWallSeconds,
@@ -101,26 +101,26 @@ int CommandRender(CSession& a_rSession) {
   SCommandLine const& rLine = a_rSession.Line();
   std::string const& rszIn = rLine.vszArgs[0];
   std::string const& rszOut = rLine.vszArgs[1];
-  CAudioReader cReader(rszIn);
+  CAudioReader reader(rszIn);
   const std::vector<std::string> vszInputs = a_rSession.InputFiles({rszIn});
   OutputCheck(rszOut, vszInputs);
-  const int nFormat = AudioFormatChoose(cReader.Format(), cReader.Channels(), cReader.Rate(), rszOut, rLine.szFormat,
-                                       rLine.szEncoding, cReader.Frames());
+  const int nFormat = AudioFormatChoose(reader.Format(), reader.Channels(), reader.Rate(), rszOut, rLine.szFormat,
+                                       rLine.szEncoding, reader.Frames());
   std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured();
 
-  COutputFile cOutput(rszOut, vszInputs);
-  CAudioWriter cWriter(cOutput, nFormat, cReader.Channels(), cReader.Rate(), rLine.bDither,
-                       !AudioLengthKnown(cReader.Frames()));
-  const std::string szMetadata = rLine.bStripMetadata ? "" : MetadataCarry(cReader.Handle(), cWriter.Handle());
-  const SRenderReport sReport = RenderStream(*pPlugin, cReader, cWriter, rLine.nBlock, "render", rLine.bQuiet);
-  if (!cOutput.IsStream()) AudioLengthCheck(nFormat, cReader.Channels(), sReport.nFrames, rszOut);
-  cWriter.Close();
-  cOutput.Commit();
+  COutputFile output(rszOut, vszInputs);
+  CAudioWriter writer(output, nFormat, reader.Channels(), reader.Rate(), rLine.bDither,
+                       !AudioLengthKnown(reader.Frames()));
+  const std::string szMetadata = rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), writer.Handle());
+  const SRenderReport report = RenderStream(*pPlugin, reader, writer, rLine.nBlock, "render", rLine.bQuiet);
+  if (!output.IsStream()) AudioLengthCheck(nFormat, reader.Channels(), report.nFrames, rszOut);
+  writer.Close();
+  output.Commit();
   if (!rLine.bQuiet) {
-    std::printf("wrote %s (%s, %d Hz, %.2f s)\n", rszOut.c_str(), cReader.Channels() == 1 ? "mono" : "stereo",
-                cReader.Rate(), static_cast<double>(sReport.nFrames) / cReader.Rate());
+    std::printf("wrote %s (%s, %d Hz, %.2f s)\n", rszOut.c_str(), reader.Channels() == 1 ? "mono" : "stereo",
+                reader.Rate(), static_cast<double>(report.nFrames) / reader.Rate());
     if (!szMetadata.empty()) std::printf("%s\n", szMetadata.c_str());
-    RenderReportPrint(sReport, cReader.Rate());
+    RenderReportPrint(report, reader.Rate());
   }
   return 0;
 }

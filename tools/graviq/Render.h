@@ -21,7 +21,7 @@ struct SRenderReport {
   sf_count_t nFrames = 0;
   double fPeak = 0.0;         // largest absolute output sample
   double fWallSeconds = 0.0;  // time spent on the file, without the settling
-  SClipCount sClips;
+  SClipCount clips;
 };
 
 // Starts the instance at the reader's rate, lets its glides settle on

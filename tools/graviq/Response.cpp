@@ -45,10 +45,10 @@ std::vector<double> _Spectrum(std::vector<float> const& a_rvfImpulseResponse) {
 
 // "1000 Hz" -> 1000, "12.5 kHz" -> 12500; 0 for names that are no frequency.
 double _NameFrequency(std::string const& a_rszName) {
-  static const std::regex cPattern(R"(^\s*([0-9]+(?:\.[0-9]+)?)\s*(k?)Hz\s*$)", std::regex::icase);
-  std::smatch cMatch;
-  if (!std::regex_match(a_rszName, cMatch, cPattern)) return 0.0;
-  return std::stod(cMatch[1].str()) * (cMatch[2].length() ? 1000.0 : 1.0);
+  static const std::regex pattern(R"(^\s*([0-9]+(?:\.[0-9]+)?)\s*(k?)Hz\s*$)", std::regex::icase);
+  std::smatch match;
+  if (!std::regex_match(a_rszName, match, pattern)) return 0.0;
+  return std::stod(match[1].str()) * (match[2].length() ? 1000.0 : 1.0);
 }
 
 
@@ -80,19 +80,19 @@ SResponse ResponseMeasure(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlo
   }
   a_rPlugin.Stop();
 
-  SResponse sResponse;
-  sResponse.fRate = a_fRate;
-  sResponse.fBinHz = a_fRate / static_cast<double>(nSize);
-  sResponse.vfDbLeft = _Spectrum(std::vector<float>(vfLeft.begin() + nLatency, vfLeft.end()));
-  sResponse.vfDbRight = _Spectrum(std::vector<float>(vfRight.begin() + nLatency, vfRight.end()));
-  return sResponse;
+  SResponse response;
+  response.fRate = a_fRate;
+  response.fBinHz = a_fRate / static_cast<double>(nSize);
+  response.vfDbLeft = _Spectrum(std::vector<float>(vfLeft.begin() + nLatency, vfLeft.end()));
+  response.vfDbRight = _Spectrum(std::vector<float>(vfRight.begin() + nLatency, vfRight.end()));
+  return response;
 }
 
 void ResponseDraw(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock, int a_nWidth, int a_nHeight,
                   std::string const& a_rszTarget, std::vector<std::string> const& a_rvszInputs) {
-  SPlot sPlot;
-  sPlot.nWidth = a_nWidth;
-  sPlot.nHeight = a_nHeight;
+  SPlot plot;
+  plot.nWidth = a_nWidth;
+  plot.nHeight = a_nHeight;
   // What the picture shows besides the curve, read from the host-visible
   // parameters before the measurement: the band marks and their gains, the
   // Scale (the range of a band in dB) and the other settings for the caption.
@@ -103,28 +103,28 @@ void ResponseDraw(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock, int 
     const std::string szDisplay = TextTrimmed(a_rPlugin.ParamDisplay(i));
     const double fHz = _NameFrequency(szName);
     if (fHz > 0.0) {
-      SBandMark sMark;
+      SBandMark mark;
       // Nominal third-octave labels stand for the exact 10^(n/10) Hz positions.
-      sMark.fHz = std::pow(10.0, std::round(10.0 * std::log10(fHz)) / 10.0);
-      sMark.szLabel = FrequencyLabel(fHz);
-      sMark.bHasGain = TextCanonical(szUnit) == "db" && NumberParse(szDisplay, sMark.fGainDb);
-      if (sMark.bHasGain && sPlot.fScaleDb == 0.0) {
-        const SParamModel sModel = ParamModelProbe(a_rPlugin, i);
-        if (sModel.bNumeric) sPlot.fScaleDb = std::max(std::fabs(sModel.fAt0), std::fabs(sModel.fAt1));
+      mark.fHz = std::pow(10.0, std::round(10.0 * std::log10(fHz)) / 10.0);
+      mark.szLabel = FrequencyLabel(fHz);
+      mark.bHasGain = TextCanonical(szUnit) == "db" && NumberParse(szDisplay, mark.fGainDb);
+      if (mark.bHasGain && plot.fScaleDb == 0.0) {
+        const SParamModel model = ParamModelProbe(a_rPlugin, i);
+        if (model.bNumeric) plot.fScaleDb = std::max(std::fabs(model.fAt0), std::fabs(model.fAt1));
       }
-      sPlot.vMarks.push_back(sMark);
+      plot.vMarks.push_back(mark);
     } else {
       szCaption += "  |  " + szName + " " + szDisplay;
     }
   }
-  if (sPlot.fScaleDb <= 0.0) sPlot.fScaleDb = 6.0;
-  const SResponse sResponse = ResponseMeasure(a_rPlugin, a_fRate, a_nBlock);
-  sPlot.pResponse = &sResponse;
-  sPlot.szTitle = a_rPlugin.EffectName() + ": measured magnitude response";
+  if (plot.fScaleDb <= 0.0) plot.fScaleDb = 6.0;
+  const SResponse response = ResponseMeasure(a_rPlugin, a_fRate, a_nBlock);
+  plot.pResponse = &response;
+  plot.szTitle = a_rPlugin.EffectName() + ": measured magnitude response";
   char szRate[64];
   std::snprintf(szRate, sizeof szRate, "%g Hz", a_fRate);
-  sPlot.szCaption = szRate + szCaption;
-  PlotWrite(sPlot, a_rszTarget, a_rvszInputs);
+  plot.szCaption = szRate + szCaption;
+  PlotWrite(plot, a_rszTarget, a_rvszInputs);
 }
 
 int CommandResponse(CSession& a_rSession) {

@@ -9,21 +9,21 @@
 namespace Graviq {
 
 CSession::CSession(SCommandLine const& a_rLine)
-    : _rLine(a_rLine), _cModule(a_rLine.szPlugin.empty() ? PluginLocateDefault() : a_rLine.szPlugin) {}
+    : _rLine(a_rLine), _module(a_rLine.szPlugin.empty() ? PluginLocateDefault() : a_rLine.szPlugin) {}
 
 std::unique_ptr<CPluginInstance> CSession::InstanceConfigured(SSettings const* a_pFirst) {
-  std::unique_ptr<CPluginInstance> pInstance = _cModule.InstanceCreate();
+  std::unique_ptr<CPluginInstance> pInstance = _module.InstanceCreate();
   if (a_pFirst) SettingsApply(*pInstance, *a_pFirst);
-  SettingsApply(*pInstance, _rLine.sSettings);
+  SettingsApply(*pInstance, _rLine.settings);
   if (!_bPatchesChecked)
-    for (std::string const& rszFile : _rLine.sSettings.vszPatchFiles) PatchCoverageCheck(*pInstance, rszFile, _rLine.bStrict);
+    for (std::string const& rszFile : _rLine.settings.vszPatchFiles) PatchCoverageCheck(*pInstance, rszFile, _rLine.bStrict);
   _bPatchesChecked = true;
   return pInstance;
 }
 
 std::vector<std::string> CSession::InputFiles(std::vector<std::string> const& a_rvszMore) const {
-  std::vector<std::string> vszFiles = _rLine.sSettings.vszPatchFiles;
-  vszFiles.push_back(_cModule.Path());
+  std::vector<std::string> vszFiles = _rLine.settings.vszPatchFiles;
+  vszFiles.push_back(_module.Path());
   vszFiles.insert(vszFiles.end(), a_rvszMore.begin(), a_rvszMore.end());
   return vszFiles;
 }

@@ -19,13 +19,13 @@ class CSession {
   // patch files set (warnings, or an error with --strict).
   std::unique_ptr<CPluginInstance> InstanceConfigured(SSettings const* a_pFirst = nullptr);
   SCommandLine const& Line() const { return _rLine; }
-  std::string const& PluginPath() const { return _cModule.Path(); }
+  std::string const& PluginPath() const { return _module.Path(); }
   // Every file the command reads, which no output may replace.
   std::vector<std::string> InputFiles(std::vector<std::string> const& a_rvszMore = {}) const;
 
  private:
   SCommandLine const& _rLine;
-  CPluginModule _cModule;
+  CPluginModule _module;
   bool _bPatchesChecked = false;
 };
 

@@ -37,8 +37,8 @@ void _ApplyOne(CPluginInstance& a_rPlugin, SParamSetting const& a_rSetting) {
     a_rPlugin.ParamSet(nIndex, static_cast<float>(fValue));
     return;
   }
-  const SParamModel sModel = ParamModelProbe(a_rPlugin, nIndex);
-  a_rPlugin.ParamSet(nIndex, ParamValueFromText(a_rPlugin, sModel, a_rSetting.szValue));
+  const SParamModel model = ParamModelProbe(a_rPlugin, nIndex);
+  a_rPlugin.ParamSet(nIndex, ParamValueFromText(a_rPlugin, model, a_rSetting.szValue));
 }
 
 }  // namespace

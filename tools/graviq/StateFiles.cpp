@@ -93,9 +93,9 @@ void StateSave(CPluginInstance& a_rPlugin, std::string const& a_rszTarget,
   // The chunk carries the text's terminating zero; the file holds the text.
   while (!vChunk.empty() && vChunk.back() == 0) vChunk.pop_back();
   if (vChunk.empty()) throw CToolError("the plug-in gave an empty state");
-  COutputFile cFile(a_rszTarget, a_rvszInputs);
-  cFile.Write(vChunk.data(), vChunk.size());
-  cFile.Commit();
+  COutputFile file(a_rszTarget, a_rvszInputs);
+  file.Write(vChunk.data(), vChunk.size());
+  file.Commit();
 }
 
 }  // namespace Graviq
