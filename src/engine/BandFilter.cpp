@@ -127,6 +127,20 @@ void CBandFilter::NonFiniteStateClear() {
   if (!std::isfinite(_state.s1) || !std::isfinite(_state.s2)) _state.reset();
 }
 
+bool CBandFilter::ChainAppend(CBandFilter& a_rOther, Chain::CSections& a_rChain) {
+  const bool bUnchanged = PassesUnchanged();
+  if (bUnchanged != a_rOther.PassesUnchanged()) return false;
+  if (bUnchanged) return true;
+  if (_coefficients != a_rOther._coefficients) return false;
+  // Process reads float samples and flushes w and y.
+  Chain::SSection s;
+  s.c = _coefficients;
+  s.bRoundIn = true;
+  s.bFlush = true;
+  a_rChain.Append(s, _state, a_rOther._state);
+  return true;
+}
+
 void CBandFilter::Process(float* a_pfSamples, int a_nFrames) {
   if (PassesUnchanged()) return;
   const Dsp::Biquad& c = _coefficients;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChainSections.h"
 #include "engine/ParameterModel.h"
 #include "platform/dsp/Biquad.h"
 
@@ -50,12 +51,14 @@ class CBandFilter {
   // Runs a block in place; a band that passes unchanged leaves the samples
   // and its state untouched.
   void Process(float* a_pfSamples, int a_nFrames);
+  // Appends to the fused chain what Process does, for this channel and
+  // a_rOther, the other one (nothing for a band that passes unchanged); false,
+  // with nothing appended, when they differ.
+  bool ChainAppend(CBandFilter& a_rOther, Chain::CSections& a_rChain);
 
   bool PassesUnchanged() const { return ParamModel::PassesUnchanged(_design.fGain); }
   const Dsp::Biquad& Coefficients() const { return _coefficients; }
   const Dsp::BiquadState& State() const { return _state; }
-  // For the engine's vector path, which runs the section itself.
-  Dsp::BiquadState& StateForProcessing() { return _state; }
   // Clears a state that has become infinite or NaN.
   void NonFiniteStateClear();
 

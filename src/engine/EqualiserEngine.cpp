@@ -144,10 +144,9 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
   }
   if (m != 1.0f) {
     const Chain::eKernelPath ePath = Chain::PathActive();
-    const CFusedChain::SFilters filters{_aBands, _aLowCuts, _aOversamplers, _gainStage.Gain(),
-                                        _nLowCutBypassed == 0};
-    const bool bFused = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS &&
-                        _fusedChain.Process(filters, a_ppBuffers, a_nFrames, ePath);
+    const bool bFused = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS && _ChainDescribe() &&
+                        _fusedChain.Process(_gainStage.Gain(), _aOversamplers[0].Factor(), a_ppBuffers, a_nFrames,
+                                            ePath);
     if (!bFused) {
       for (int ch = 0; ch < nChannels; ++ch) {
         _gainStage.Process(a_ppBuffers[ch], a_nFrames);
@@ -168,6 +167,20 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
     }
   }
   for (int ch = 0; ch < nChannels; ++ch) _aMeters[ch].Process(a_ppBuffers[ch], a_nFrames);
+}
+
+// The chain of both channels as its stages describe it; false when the
+// channels differ in a way one shared chain cannot run.
+bool CEqualiserEngine::_ChainDescribe() {
+  Chain::CSections& rChain = _fusedChain.Sections();
+  rChain.Clear();
+  COversampler& rOversampler = _aOversamplers[0];
+  if (!rOversampler.UpChainAppend(_aOversamplers[1], rChain)) return false;
+  for (auto& channels : _aBands) {
+    if (!channels[0].ChainAppend(channels[1], rChain)) return false;
+  }
+  if (_nLowCutBypassed == 0 && !_aLowCuts[0].ChainAppend(_aLowCuts[1], rChain)) return false;
+  return rOversampler.DownChainAppend(_aOversamplers[1], rChain);
 }
 
 // A NaN or infinite input leaves every state it reached non-finite, which

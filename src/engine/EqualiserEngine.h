@@ -59,6 +59,7 @@ class CEqualiserEngine {
   void _BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState);
   void _LowCutDesign();
   void _NonFiniteStatesClear();
+  bool _ChainDescribe();
 
   bool _bFirstBlock = true;
   float _fSampleRate = DEFAULT_SAMPLE_RATE;
