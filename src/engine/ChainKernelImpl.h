@@ -32,8 +32,10 @@ struct SGroupLayout {
   static constexpr int W = T::W;
   static constexpr int S = W / 2;
   alignas(64) double afB0[NV][W], afB1[NV][W], afB2[NV][W], afA1[NV][W], afA2[NV][W];
-  // The alternating term of even and of odd steps; -0 in lanes without one,
-  // so that adding it changes nothing, not even the sign of a zero.
+  // The alternating term of even and of odd steps. First sign trick: lanes
+  // without a term hold -0, the one value whose addition changes nothing, not
+  // even the sign of a zero (x + +0 would turn -0 into +0), so that one add
+  // serves every lane without a blend.
   alignas(64) double afAltEven[NV][W], afAltOdd[NV][W];
   alignas(64) double afPosition[NV][W];
   alignas(64) double afS1[NV][W], afS2[NV][W];
@@ -58,14 +60,18 @@ struct SGroupLayout {
           // Lanes past the group's end never count as active.
           afPosition[j][l] = bReal ? double(p) : 1e300;
           afAltEven[j][l] = afAltOdd[j][l] = -0.0;
-          // Lanes past the end round too: it does not matter there, and it
-          // saves the blend in vectors that are otherwise all rounding.
-          if (!bReal || s.bRoundIn) anRound[j] |= 1u << l;
+          // Lanes past the end round as the vector's first section does
+          // (always a real one): it does not matter there, and it saves the
+          // blend in vectors that are otherwise uniform.
+          if (bReal ? s.bRoundIn : a_rJob.pSections[j].bRoundIn) anRound[j] |= 1u << l;
           if (bReal && s.bFlush) anFlush[j] |= 1u << l;
           if (bReal && s.bAlternating) {
             anAlt[j] |= 1u << l;
-            // Section p works on sample t - p in step t: the term of that
-            // sample is e0 (-1)^(t - p).
+            // Second sign trick: section p works on sample t - p in step t,
+            // whose term is e0 (-1)^(t - p), with e0 the term of the block's
+            // first sample. Its sign depends on the parity of t - p, so
+            // folding (-1)^p into the term here leaves one table for even
+            // and one for odd steps, the same for every section.
             const double e = (p % 2 == 0) ? s.afAlternating[ch] : -s.afAlternating[ch];
             afAltEven[j][l] = e;
             afAltOdd[j][l] = -e;
@@ -106,6 +112,7 @@ template <class T, int NV, bool Exact, bool Uniform>
   const int nTapVector = (P - 1) % NV;
   const int nTapSlot = (P - 1) / NV;
   const int nTap = P - 1;
+  constexpr unsigned k_nAllLanes = (1u << W) - 1u;
 
   // Every per-vector loop is unrolled with constant indices, so that the
   // states and the values in flight stay in registers.
@@ -136,10 +143,18 @@ template <class T, int NV, bool Exact, bool Uniform>
     _Unroll<NV>([&](auto J) __attribute__((always_inline)) {
       constexpr int j = NV - 1 - decltype(J)::value;
       V x;
-      if constexpr (Uniform)
+      if constexpr (Uniform) {
         x = T::Round(X[j]);
-      else
-        x = T::Select(aRound[j], X[j], T::Round(X[j]));
+      } else {
+        // A vector of sections that all round, or that none does, needs no
+        // blend; the branches go the same way in every step.
+        if (L.anRound[j] == k_nAllLanes)
+          x = T::Round(X[j]);
+        else if (L.anRound[j] == 0)
+          x = X[j];
+        else
+          x = T::Select(aRound[j], X[j], T::Round(X[j]));
+      }
       const V s1 = S1[j];
       const V s2 = S2[j];
       V w = T::Sub(T::Sub(x, T::Mul(T::Load(L.afA1[j]), s1)), T::Mul(T::Load(L.afA2[j]), s2));
