@@ -160,7 +160,7 @@ void _Time(benchmark::State& a_rState, const std::function<void()>& a_fnBlock, d
 // ns of CPU time per section and channel-sample of the kernel on full groups
 // of band sections (or of plain sections) over long stretches.
 double _KernelLimit(eKernelPath a_ePath, bool a_bBands) {
-  const int nMax = Mavix::Chain::GroupSectionsMax(a_ePath);
+  const int nMax = std::min(32, Mavix::Chain::GroupSectionsMax(a_ePath));
   std::vector<SSection> sections = _ChainSections({1, false, false, k_nLong});
   sections.resize(size_t(nMax));
   if (!a_bBands) {
@@ -209,7 +209,7 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
     return;
   }
   const Mavix::Chain::FnGroupRun pfnRun = Mavix::Chain::GroupRunner(a_ePath);
-  const int nMax = Mavix::Chain::GroupSectionsMax(a_ePath);
+  const int nMax = std::min(32, Mavix::Chain::GroupSectionsMax(a_ePath));
   const double fLimit = _LimitNsPerFrame(a_ePath, a_c);
   const int nSamples = a_c.nFactor * a_c.nBlock;
   switch (a_eStep) {

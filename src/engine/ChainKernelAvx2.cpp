@@ -48,6 +48,8 @@ struct TAvx2 {
 namespace Mavix::Chain {
 
 namespace {
+// Five vectors: the 16 registers hold each vector's two states and the value
+// in flight (15), so that nothing spills within a step.
 constexpr int k_nVectorsMax = 5;
 }
 

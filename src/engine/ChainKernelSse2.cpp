@@ -44,6 +44,8 @@ struct TSse2 {
 namespace Mavix::Chain {
 
 namespace {
+// Five vectors of one section: as for AVX2, 16 registers hold each vector's
+// two states and the value in flight (15).
 constexpr int k_nVectorsMax = 5;
 }
 
