@@ -12,24 +12,30 @@
 //   3_kernel_chain   every section of the configuration, grouped as the
 //                    fused chain groups them (partly filled groups, mixed
 //                    vectors, the hand-over between groups)
-//   4_engine         the engine's block: gain, zero-stuffing and decimation,
-//                    the chain's rebuild, the flush check, meters
-//   5_plugin         the plug-in's block: the parameters read and smoothed
-//   6_automated      every band gain and the input gain moving every block
+//   4_fused_chain    the fused chain with its sections described once:
+//                    zero-stuffing and decimation, the states gathered and
+//                    written back, the flush check
+//   5_engine         the engine's block: the chain described anew, the
+//                    non-finite check, meters
+//   6_plugin         the plug-in's block: the parameters read and smoothed
+//   7_automated      every band gain and the input gain moving every block
 // Counters as in EngineBench.cpp (steps 1 and 2 give only ns_per_section);
-// "limit_fraction" relates the realtime factor to the one the two kernel
-// limits give for the configuration.
+// "limit_fraction" relates the realtime factor to the one the kernel limits
+// of band and of plain sections give for the configuration (the best of 15
+// runs of steps 1; for blocks shorter than 512, of step 2, over the block).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/BandFilter.h"
 #include "engine/ChainKernel.h"
 #include "engine/EqualiserEngine.h"
+#include "engine/FusedChain.h"
 #include "engine/LowCutFilter.h"
 #include "engine/Oversampler.h"
 #include "engine/ParameterModel.h"
@@ -158,32 +164,38 @@ void _Time(benchmark::State& a_rState, const std::function<void()>& a_fnBlock, d
 }
 
 // ns of CPU time per section and channel-sample of the kernel on full groups
-// of band sections (or of plain sections) over long stretches.
-double _KernelLimit(eKernelPath a_ePath, bool a_bBands) {
+// of band sections (or of plain sections) over stretches of a_nSamples.
+double _KernelLimit(eKernelPath a_ePath, bool a_bBands, int a_nSamples) {
   const int nMax = std::min(32, Mavix::Chain::GroupSectionsMax(a_ePath));
-  std::vector<SSection> sections = _ChainSections({1, false, false, k_nLong});
+  std::vector<SSection> sections = _ChainSections({1, false, false, 0});
   sections.resize(size_t(nMax));
   if (!a_bBands) {
     for (SSection& s : sections) s.bRoundIn = s.bFlush = false;
   }
-  CKernelRun run(sections, nMax, k_nLong);
+  CKernelRun run(sections, nMax, a_nSamples);
   const Mavix::Chain::FnGroupRun pfnRun = Mavix::Chain::GroupRunner(a_ePath);
-  run.Run(pfnRun);
+  const int nCalls = std::max(1, 2 * k_nLong * 20 / a_nSamples);
+  for (int i = 0; i < nCalls; ++i) run.Run(pfnRun);
   double fBest = 1e300;
-  // Best of a few short runs: the limit is what the processor can do.
-  for (int r = 0; r < 5; ++r) {
+  // Best of several short runs: the limit is what the processor can do.
+  for (int r = 0; r < 15; ++r) {
     const double fStart = _CpuSeconds();
-    for (int i = 0; i < 40; ++i) run.Run(pfnRun);
-    fBest = std::min(fBest, (_CpuSeconds() - fStart) / (40.0 * k_nLong * nMax * 2.0) * 1e9);
+    for (int i = 0; i < nCalls; ++i) run.Run(pfnRun);
+    fBest = std::min(fBest, (_CpuSeconds() - fStart) / (double(nCalls) * a_nSamples * nMax * 2.0) * 1e9);
   }
   return fBest;
 }
 
-// ns per host frame that the configuration costs at the kernel limits.
+// ns per host frame that the configuration costs at the kernel limits: over
+// long stretches for blocks of 512 and more, over the block itself (with its
+// fill and drain) for shorter ones.
 double _LimitNsPerFrame(eKernelPath a_ePath, const SConfig& a_c) {
-  static double s_afLimit[4][2] = {};
-  double(&rLimit)[2] = s_afLimit[int(a_ePath)];
-  if (rLimit[0] == 0.0) rLimit[0] = _KernelLimit(a_ePath, true), rLimit[1] = _KernelLimit(a_ePath, false);
+  static double s_afLimit[4][2][2] = {};
+  const bool bShort = a_c.nBlock < 512;
+  double(&rLimit)[2] = s_afLimit[int(a_ePath)][bShort ? 1 : 0];
+  const int nSamples = bShort ? a_c.nFactor * a_c.nBlock : k_nLong;
+  if (rLimit[0] == 0.0)
+    rLimit[0] = _KernelLimit(a_ePath, true, nSamples), rLimit[1] = _KernelLimit(a_ePath, false, nSamples);
   const int nPlain = 2 * _CascadeSections(a_c) - (a_c.nFactor == 1 ? 0 : 2);
   const int nBand = _Sections(a_c) - nPlain;
   return 2.0 * a_c.nFactor * (nBand * rLimit[0] + nPlain * rLimit[1]);
@@ -200,7 +212,7 @@ void _PluginConfigure(Mavix::CPluginDSP& a_rDsp, const SConfig& a_c) {
   a_rDsp.ParamStore(Mavix::TAG_LOW_CUT, a_c.bLowCut ? 1.0f : 0.0f, true);
 }
 
-enum class eStep { KernelLong, KernelPlain, KernelBlock, KernelChain, Engine, Plugin, Automated };
+enum class eStep { KernelLong, KernelPlain, KernelBlock, KernelChain, FusedChain, Engine, Plugin, Automated };
 
 void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelPath a_ePath) {
   if (a_ePath == eKernelPath::Avx512) a_ePath = Mavix::Chain::PathActive();
@@ -247,7 +259,36 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
     nPosition = (nPosition + size_t(a_c.nBlock)) % source.size();
   };
   const double fSectionSamples = 2.0 * a_c.nFactor * _Sections(a_c);
-  if (a_eStep == eStep::Engine) {
+  if (a_eStep == eStep::FusedChain) {
+    Mavix::COversampler aOversamplers[2];
+    Mavix::CBandFilter aBands[32][2];
+    Mavix::CLowCutFilter aLowCuts[2];
+    auto chain = std::make_unique<Mavix::CFusedChain>();
+    Mavix::Chain::CSections& rSections = chain->Sections();
+    const double fRate = Mavix::OversampledRate(k_fRate, a_c.nFactor);
+    for (Mavix::COversampler& os : aOversamplers) {
+      os.DesignRateSet(k_fRate);
+      os.FactorSet(a_c.nFactor);
+      os.HighQualitySet(a_c.bHighQuality);
+    }
+    aOversamplers[0].UpChainAppend(aOversamplers[1], rSections);
+    for (int b = 0; b < 32; ++b) {
+      for (Mavix::CBandFilter& band : aBands[b]) {
+        band = Mavix::CBandFilter(b);
+        band.DesignSet({fRate, b % 2 == 0 ? 1.0 : 0.0, false}, true);
+      }
+      aBands[b][0].ChainAppend(aBands[b][1], rSections);
+    }
+    if (a_c.bLowCut) {
+      for (Mavix::CLowCutFilter& lowCut : aLowCuts) lowCut.Design(fRate);
+      aLowCuts[0].ChainAppend(aLowCuts[1], rSections);
+    }
+    aOversamplers[0].DownChainAppend(aOversamplers[1], rSections);
+    _Time(a_rState, [&] {
+      input();
+      chain->Process(1.0f, a_c.nFactor, apf, a_c.nBlock, a_ePath);
+    }, a_c.nBlock, fSectionSamples, fLimit);
+  } else if (a_eStep == eStep::Engine) {
     Mavix::CEqualiserEngine engine;
     engine.SampleRateSet(k_fRate);
     engine.BlockSizeSet(a_c.nBlock);
@@ -290,9 +331,10 @@ constexpr eKernelPath k_eBest = eKernelPath::Avx512;
   BENCHMARK_CAPTURE(_Breakdown, name/1_kernel_plain, config, eStep::KernelPlain, path);       \
   BENCHMARK_CAPTURE(_Breakdown, name/2_kernel_block, config, eStep::KernelBlock, path);       \
   BENCHMARK_CAPTURE(_Breakdown, name/3_kernel_chain, config, eStep::KernelChain, path);       \
-  BENCHMARK_CAPTURE(_Breakdown, name/4_engine, config, eStep::Engine, path);                  \
-  BENCHMARK_CAPTURE(_Breakdown, name/5_plugin, config, eStep::Plugin, path);                  \
-  BENCHMARK_CAPTURE(_Breakdown, name/6_automated, config, eStep::Automated, path)
+  BENCHMARK_CAPTURE(_Breakdown, name/4_fused_chain, config, eStep::FusedChain, path);         \
+  BENCHMARK_CAPTURE(_Breakdown, name/5_engine, config, eStep::Engine, path);                  \
+  BENCHMARK_CAPTURE(_Breakdown, name/6_plugin, config, eStep::Plugin, path);                  \
+  BENCHMARK_CAPTURE(_Breakdown, name/7_automated, config, eStep::Automated, path)
 
 MAVIX_BREAKDOWN(breakdown_x1_block512, (SConfig{1, false, false, 512}), k_eBest);
 MAVIX_BREAKDOWN(breakdown_x1_block64, (SConfig{1, false, false, 64}), k_eBest);

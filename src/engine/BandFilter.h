@@ -64,11 +64,17 @@ class CBandFilter {
 
  private:
   void _Retune();
-  // The Audio EQ Cookbook's peaking section (Q form), divided by a0.
-  void _PeakingDesign(double a_f0, double a_fs, double a_q, double a_gainDb);
+  // The Audio EQ Cookbook's peaking section (Q form), divided by a0, from
+  // the sine and cosine of the centre's angular frequency.
+  void _PeakingDesign(double a_fSinW, double a_fCosW, double a_q, double a_gainDb);
 
   // The place on the grid, 0..1 over the 32 bands.
   double _fPosition = 0.0;
+  // The centre frequency (0 until known) and the sine and cosine of its
+  // angular frequency at _fCentreRate.
+  double _fCentre = 0.0;
+  double _fCentreRate = 0.0;
+  double _fSinW = 0.0, _fCosW = 0.0;
   SDesign _design;
   Dsp::Biquad _coefficients;
   Dsp::BiquadState _state;

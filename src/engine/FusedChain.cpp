@@ -1,6 +1,7 @@
 #include "engine/FusedChain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/FloatEnvironment.h"
 #include "engine/GainStage.h"
@@ -39,6 +40,7 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
                           Chain::eKernelPath a_ePath) {
   const Chain::FnGroupRun pfnRun = Chain::GroupRunner(a_ePath);
   if (!pfnRun) return false;
+  _bStatesFinite = true;
   if (_sections.Count() == 0) {
     const CGainStage gainStage(a_fGain);
     for (int ch = 0; ch < 2; ++ch) gainStage.Process(a_ppBuffers[ch], a_nFrames);
@@ -66,6 +68,7 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
     }
     COversampler::PairsDownsample(pfResult, a_nFactor, nFrames, pfLeft, pfRight);
     _sections.StatesCommit(_afWork);
+    for (int i = 0; i < 4 * _sections.Count(); ++i) _bStatesFinite = _bStatesFinite && std::isfinite(_afWork[i]);
     if (nCount % 2 != 0) _sections.AlternatingTermsFlip();
   }
   _sections.StatesFlushAtEnd();

@@ -29,11 +29,16 @@ class CFusedChain {
   // Gain stage and chain for two channels in place, at a_nFactor times the
   // rate of the frames. False, with nothing touched, on the reference path.
   bool Process(float a_fGain, int a_nFactor, float* const* a_ppBuffers, int a_nFrames, Chain::eKernelPath a_ePath);
+  // Whether every state of the chain was finite at the end of the last
+  // Process: a non-finite state stays non-finite in every later sample, so
+  // then no filter needs its non-finite check.
+  bool StatesFinite() const { return _bStatesFinite; }
 
  private:
   const double* _GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMax, int a_nSamples, bool a_bExact);
 
   Chain::CSections _sections;
+  bool _bStatesFinite = true;
   alignas(64) double _afWork[4 * Chain::MAX_SECTIONS];
   std::unique_ptr<double[]> _pfIn, _pfA, _pfB;
 };
