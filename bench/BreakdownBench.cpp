@@ -134,18 +134,27 @@ class CKernelRun {
       job.pfIn = pfSource;
       job.pfOut = apfTarget[nTarget];
       job.nSamples = _nSamples;
+      job.pPrepared = _prepared[size_t(nFirst / _nGroupSize)].a;
+      job.bPrepare = _bPrepare;
       a_pfnRun(job);
       pfSource = apfTarget[nTarget];
       nTarget ^= 1;
     }
+    _bPrepare = false;
     benchmark::DoNotOptimize(pfSource[0]);
   }
 
  private:
+  struct alignas(Mavix::Chain::PREPARED_ALIGNMENT) SPrepared {
+    unsigned char a[Mavix::Chain::PREPARED_BYTES];
+  };
+
   std::vector<SSection> _sections;
   std::vector<double> _states, _in, _a, _b;
   int _nSamples;
   int _nGroupSize = 1;
+  std::vector<SPrepared> _prepared = std::vector<SPrepared>(Mavix::Chain::MAX_GROUPS);
+  bool _bPrepare = true;
 };
 
 // Times a_fnBlock, which processes a_fFramesPerCall host frames per call.

@@ -55,5 +55,6 @@ constexpr int k_nVectorsMax = 5;
 
 void GroupRunAvx2(const SGroupJob& a_rJob) { _GroupDispatch<TAvx2, k_nVectorsMax>(a_rJob); }
 int GroupSectionsMaxAvx2() { return k_nVectorsMax * TAvx2::W / 2; }
+static_assert(k_nVectorsMax * TAvx2::W / 2 >= GROUP_SECTIONS_MIN);
 
 }  // namespace Mavix::Chain

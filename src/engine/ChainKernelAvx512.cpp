@@ -67,5 +67,6 @@ constexpr int k_nVectorsMax = 8;
 
 void GroupRunAvx512(const SGroupJob& a_rJob) { _GroupDispatch<TAvx512, k_nVectorsMax>(a_rJob); }
 int GroupSectionsMaxAvx512() { return k_nVectorsMax * TAvx512::W / 2; }
+static_assert(k_nVectorsMax * TAvx512::W / 2 >= GROUP_SECTIONS_MIN);
 
 }  // namespace Mavix::Chain

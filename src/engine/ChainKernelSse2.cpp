@@ -51,5 +51,6 @@ constexpr int k_nVectorsMax = 5;
 
 void GroupRunSse2(const SGroupJob& a_rJob) { _GroupDispatch<TSse2, k_nVectorsMax>(a_rJob); }
 int GroupSectionsMaxSse2() { return k_nVectorsMax * TSse2::W / 2; }
+static_assert(k_nVectorsMax * TSse2::W / 2 >= GROUP_SECTIONS_MIN);
 
 }  // namespace Mavix::Chain

@@ -9,7 +9,10 @@
 namespace Mavix {
 
 CFusedChain::CFusedChain()
-    : _pfIn(new double[2 * CHUNK]()), _pfA(new double[2 * CHUNK]()), _pfB(new double[2 * CHUNK]()) {}
+    : _pfIn(new double[2 * CHUNK]()),
+      _pfA(new double[2 * CHUNK]()),
+      _pfB(new double[2 * CHUNK]()),
+      _pPrepared(new SPrepared[Chain::MAX_GROUPS]) {}
 
 const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMax, int a_nSamples, bool a_bExact) {
   const int nSections = _sections.Count();
@@ -20,8 +23,10 @@ const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMa
   // rather than by the work in it.
   const int nGroups = (nSections + a_nGroupMax - 1) / a_nGroupMax;
   const int nGroupSize = (nSections + nGroups - 1) / nGroups;
-  for (int nFirst = 0; nFirst < nSections; nFirst += nGroupSize) {
+  for (int nFirst = 0, nGroup = 0; nFirst < nSections; nFirst += nGroupSize, ++nGroup) {
     Chain::SGroupJob job;
+    job.pPrepared = _pPrepared[nGroup].a;
+    job.bPrepare = _bPrepare;
     job.pSections = _sections.Sections() + nFirst;
     job.nSections = std::min(nGroupSize, nSections - nFirst);
     job.pfState = _afWork + 4 * nFirst;
@@ -33,6 +38,7 @@ const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMa
     pfSource = apfTarget[nTarget];
     nTarget ^= 1;
   }
+  _bPrepare = false;
   return pfSource;
 }
 
@@ -48,6 +54,11 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
   }
   const int nGroupMax = Chain::GroupSectionsMax(a_ePath);
   const int nSamples = a_nFactor * a_nFrames;
+  if (_sections.Changed() || a_ePath != _ePrepared) {
+    _bPrepare = true;
+    _ePrepared = a_ePath;
+    _sections.ChangesClear();
+  }
 
   for (int nStart = 0; nStart < nSamples; nStart += CHUNK) {
     const int nCount = std::min(CHUNK, nSamples - nStart);

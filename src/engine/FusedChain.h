@@ -37,10 +37,18 @@ class CFusedChain {
  private:
   const double* _GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMax, int a_nSamples, bool a_bExact);
 
+  struct alignas(Chain::PREPARED_ALIGNMENT) SPrepared {
+    unsigned char a[Chain::PREPARED_BYTES];
+  };
+
   Chain::CSections _sections;
   bool _bStatesFinite = true;
   alignas(64) double _afWork[4 * Chain::MAX_SECTIONS];
   std::unique_ptr<double[]> _pfIn, _pfA, _pfB;
+  // The groups as the kernel of _ePrepared arranged them for the sections.
+  std::unique_ptr<SPrepared[]> _pPrepared;
+  Chain::eKernelPath _ePrepared = Chain::eKernelPath::Reference;
+  bool _bPrepare = true;
 };
 
 }  // namespace Mavix
