@@ -38,6 +38,7 @@ bool CSections::CascadeAppend(Dsp::Cascade& a_r0, Dsp::Cascade& a_r1, bool a_bRo
   for (int i = 0; i < nStages; ++i) {
     if (a_r0[i] != a_r1[i]) return false;
   }
+  MAVIX_ASSERT(_nAlternating < 2);
   _anAlternating[_nAlternating] = _nCount;
   _apAlternating[_nAlternating][0] = &a_r0;
   _apAlternating[_nAlternating][1] = &a_r1;

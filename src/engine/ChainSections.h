@@ -53,7 +53,8 @@ class CSections {
   int _nCount = 0;
   int _nCountSeen = -1;
   bool _bChanged = true;
-  // Sections that carry an alternating term and the cascades whose term it is.
+  // Sections that carry an alternating term and the cascades whose term it is
+  // (the up and the down filter).
   int _anAlternating[2] = {};
   Dsp::Cascade* _apAlternating[2][2] = {};
   int _nAlternating = 0;
