@@ -99,32 +99,57 @@ void CBandFilter::_Retune() {
   const double gainDb = lerp(gainRowC, gainRowD, t);
   const double q = lerp(qRowC, qRowD, t);
 
-  const double fc = std::pow(10.0, (c + 11 + 1) * 0.1);
-  const double fd = std::pow(10.0, (d + 11 + 1) * 0.1);
-  const double f = lerp(fc, fd, t);
+  // The centre and its sine and cosine depend only on the band's place and
+  // the rate: computed when one of them changes, not under every gain
+  // change (the same operations on the same values, so the same bits).
+  if (_fCentre == 0.0) {
+    const double fc = std::pow(10.0, (c + 11 + 1) * 0.1);
+    const double fd = std::pow(10.0, (d + 11 + 1) * 0.1);
+    _fCentre = lerp(fc, fd, t);
+    _fCentreRate = 0.0;
+  }
+  const double f = _fCentre;
 
   // A centre at or above the Nyquist frequency of the rate the band runs at
   // (a host rate below 40 kHz without oversampling) has no valid design: the
   // section would be unstable. Such a band passes the signal unchanged.
-  if (f < 0.5 * _design.fRate)
-    _PeakingDesign(f, _design.fRate, q, gainDb);
-  else
+  if (!(f < 0.5 * _design.fRate)) {
     _coefficients.setIdentity();
+    return;
+  }
+  if (_fCentreRate != _design.fRate) {
+    const double w0 = f * 6.283185306 / _design.fRate;
+    _fSinW = std::sin(w0);
+    _fCosW = std::cos(w0);
+    _fCentreRate = _design.fRate;
+  }
+  _PeakingDesign(_fSinW, _fCosW, q, gainDb);
 }
 
-void CBandFilter::_PeakingDesign(double a_f0, double a_fs, double a_q, double a_gainDb) {
-  const double w0 = a_f0 * 6.283185306 / a_fs;
-  const double sinW = std::sin(w0);
-  const double cosW = std::cos(w0);
-  const double alpha = sinW / (2.0 * a_q);
+void CBandFilter::_PeakingDesign(double a_fSinW, double a_fCosW, double a_q, double a_gainDb) {
+  const double alpha = a_fSinW / (2.0 * a_q);
   const double A = std::pow(10.0, a_gainDb / 40.0);
-  const double b0 = 1.0 + alpha * A, b1 = -2.0 * cosW, b2 = 1.0 - alpha * A;
-  const double a0 = 1.0 + alpha / A, a1 = -2.0 * cosW, a2 = 1.0 - alpha / A;
+  const double b0 = 1.0 + alpha * A, b1 = -2.0 * a_fCosW, b2 = 1.0 - alpha * A;
+  const double a0 = 1.0 + alpha / A, a1 = -2.0 * a_fCosW, a2 = 1.0 - alpha / A;
   _coefficients.setCoefficients(b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0);
 }
 
 void CBandFilter::NonFiniteStateClear() {
   if (!std::isfinite(_state.s1) || !std::isfinite(_state.s2)) _state.reset();
+}
+
+bool CBandFilter::ChainAppend(CBandFilter& a_rOther, Chain::CSections& a_rChain) {
+  const bool bUnchanged = PassesUnchanged();
+  if (bUnchanged != a_rOther.PassesUnchanged()) return false;
+  if (bUnchanged) return true;
+  if (_coefficients != a_rOther._coefficients) return false;
+  // Process reads float samples and flushes w and y.
+  Chain::SSection s;
+  s.c = _coefficients;
+  s.bRoundIn = true;
+  s.bFlush = true;
+  a_rChain.Append(s, _state, a_rOther._state);
+  return true;
 }
 
 void CBandFilter::Process(float* a_pfSamples, int a_nFrames) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChainSections.h"
 #include "engine/ParameterModel.h"
 #include "platform/dsp/Biquad.h"
 
@@ -50,22 +51,30 @@ class CBandFilter {
   // Runs a block in place; a band that passes unchanged leaves the samples
   // and its state untouched.
   void Process(float* a_pfSamples, int a_nFrames);
+  // Appends to the fused chain what Process does, for this channel and
+  // a_rOther, the other one (nothing for a band that passes unchanged); false,
+  // with nothing appended, when they differ.
+  bool ChainAppend(CBandFilter& a_rOther, Chain::CSections& a_rChain);
 
   bool PassesUnchanged() const { return ParamModel::PassesUnchanged(_design.fGain); }
   const Dsp::Biquad& Coefficients() const { return _coefficients; }
   const Dsp::BiquadState& State() const { return _state; }
-  // For the engine's vector path, which runs the section itself.
-  Dsp::BiquadState& StateForProcessing() { return _state; }
   // Clears a state that has become infinite or NaN.
   void NonFiniteStateClear();
 
  private:
   void _Retune();
-  // The Audio EQ Cookbook's peaking section (Q form), divided by a0.
-  void _PeakingDesign(double a_f0, double a_fs, double a_q, double a_gainDb);
+  // The Audio EQ Cookbook's peaking section (Q form), divided by a0, from
+  // the sine and cosine of the centre's angular frequency.
+  void _PeakingDesign(double a_fSinW, double a_fCosW, double a_q, double a_gainDb);
 
   // The place on the grid, 0..1 over the 32 bands.
   double _fPosition = 0.0;
+  // The centre frequency (0 until known) and the sine and cosine of its
+  // angular frequency at _fCentreRate.
+  double _fCentre = 0.0;
+  double _fCentreRate = 0.0;
+  double _fSinW = 0.0, _fCosW = 0.0;
   SDesign _design;
   Dsp::Biquad _coefficients;
   Dsp::BiquadState _state;

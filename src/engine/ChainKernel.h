@@ -10,6 +10,14 @@ namespace Mavix::Chain {
 
 // Up filter, 32 bands, low cut, down filter.
 inline constexpr int MAX_SECTIONS = 16 + 32 + 1 + 16;
+// The fewest sections a group call takes on any path (SSE2), which bounds the
+// number of groups of a chain.
+inline constexpr int GROUP_SECTIONS_MIN = 5;
+inline constexpr int MAX_GROUPS = (MAX_SECTIONS + GROUP_SECTIONS_MIN - 1) / GROUP_SECTIONS_MIN;
+// Room for what a kernel prepares for one group: the coefficients arranged
+// in its vectors, kept from block to block while the sections stay.
+inline constexpr int PREPARED_BYTES = 6144;
+inline constexpr int PREPARED_ALIGNMENT = 64;
 
 // One direct-form-II section in double precision, with the same coefficients
 // for both channels:
@@ -38,6 +46,12 @@ struct SGroupJob {
   const double* pfIn = nullptr;
   double* pfOut = nullptr;
   int nSamples = 0;
+  // PREPARED_BYTES aligned to PREPARED_ALIGNMENT, kept by the caller for this
+  // group. With bPrepare the kernel arranges the sections there first; the
+  // caller asks for that whenever the sections, their number or the path
+  // have changed since the last call for this group.
+  void* pPrepared = nullptr;
+  bool bPrepare = true;
   // With bExact the flushes are made; without, the caller must check that no
   // subnormal operand occurred (FloatSubnormalSeen) and otherwise run again
   // with bExact from the same states: without a subnormal anywhere, the

@@ -48,10 +48,13 @@ struct TAvx2 {
 namespace Mavix::Chain {
 
 namespace {
+// Five vectors: the 16 registers hold each vector's two states and the value
+// in flight (15), so that nothing spills within a step.
 constexpr int k_nVectorsMax = 5;
 }
 
 void GroupRunAvx2(const SGroupJob& a_rJob) { _GroupDispatch<TAvx2, k_nVectorsMax>(a_rJob); }
 int GroupSectionsMaxAvx2() { return k_nVectorsMax * TAvx2::W / 2; }
+static_assert(k_nVectorsMax * TAvx2::W / 2 >= GROUP_SECTIONS_MIN);
 
 }  // namespace Mavix::Chain

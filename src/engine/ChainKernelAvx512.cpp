@@ -55,10 +55,18 @@ struct TAvx512 {
 namespace Mavix::Chain {
 
 namespace {
+// Eight vectors of four sections: 32 registers hold each vector's two states
+// and the value in flight (24) and the temporaries of a step. Nine or ten
+// vectors spill: on an AVX-512 Xeon the chains of 36 and 65 sections (2x
+// order 4, 8x High Quality with the low cut) ran no faster in groups of nine
+// vectors (0.37 and 0.39 ns per section and channel-sample, against 0.37 and
+// 0.37 with eight at most). Six or fewer leave a step waiting on the latency
+// of one section rather than on the multiply and add pipes.
 constexpr int k_nVectorsMax = 8;
 }
 
 void GroupRunAvx512(const SGroupJob& a_rJob) { _GroupDispatch<TAvx512, k_nVectorsMax>(a_rJob); }
 int GroupSectionsMaxAvx512() { return k_nVectorsMax * TAvx512::W / 2; }
+static_assert(k_nVectorsMax * TAvx512::W / 2 >= GROUP_SECTIONS_MIN);
 
 }  // namespace Mavix::Chain

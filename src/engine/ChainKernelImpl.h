@@ -32,14 +32,21 @@ struct SGroupLayout {
   static constexpr int W = T::W;
   static constexpr int S = W / 2;
   alignas(64) double afB0[NV][W], afB1[NV][W], afB2[NV][W], afA1[NV][W], afA2[NV][W];
-  // The alternating term of even and of odd steps; -0 in lanes without one,
-  // so that adding it changes nothing, not even the sign of a zero.
+  // The alternating term of even and of odd steps. First sign trick: lanes
+  // without a term hold -0, the one value whose addition changes nothing, not
+  // even the sign of a zero (x + +0 would turn -0 into +0), so that one add
+  // serves every lane without a blend.
   alignas(64) double afAltEven[NV][W], afAltOdd[NV][W];
   alignas(64) double afPosition[NV][W];
   alignas(64) double afS1[NV][W], afS2[NV][W];
   unsigned anRound[NV], anFlush[NV], anAlt[NV];
 
-  void Fill(const SGroupJob& a_rJob) {
+  // Whether every section rounds its input and none has an alternating term.
+  bool bUniform;
+
+  // What stays while the sections stay: coefficients, places and flags.
+  void Prepare(const SGroupJob& a_rJob) {
+    bUniform = true;
     for (int j = 0; j < NV; ++j) {
       anRound[j] = anFlush[j] = anAlt[j] = 0;
       for (int q = 0; q < S; ++q) {
@@ -53,23 +60,41 @@ struct SGroupLayout {
           afB2[j][l] = bReal ? s.c.b2 : 0.0;
           afA1[j][l] = bReal ? s.c.a1 : 0.0;
           afA2[j][l] = bReal ? s.c.a2 : 0.0;
-          afS1[j][l] = bReal ? a_rJob.pfState[4 * p + ch] : 0.0;
-          afS2[j][l] = bReal ? a_rJob.pfState[4 * p + 2 + ch] : 0.0;
           // Lanes past the group's end never count as active.
           afPosition[j][l] = bReal ? double(p) : 1e300;
           afAltEven[j][l] = afAltOdd[j][l] = -0.0;
-          // Lanes past the end round too: it does not matter there, and it
-          // saves the blend in vectors that are otherwise all rounding.
-          if (!bReal || s.bRoundIn) anRound[j] |= 1u << l;
+          // Lanes past the end round as the vector's first section does
+          // (always a real one): it does not matter there, and it saves the
+          // blend in vectors that are otherwise uniform.
+          if (bReal ? s.bRoundIn : a_rJob.pSections[j].bRoundIn) anRound[j] |= 1u << l;
           if (bReal && s.bFlush) anFlush[j] |= 1u << l;
-          if (bReal && s.bAlternating) {
-            anAlt[j] |= 1u << l;
-            // Section p works on sample t - p in step t: the term of that
-            // sample is e0 (-1)^(t - p).
-            const double e = (p % 2 == 0) ? s.afAlternating[ch] : -s.afAlternating[ch];
-            afAltEven[j][l] = e;
-            afAltOdd[j][l] = -e;
-          }
+          if (bReal && s.bAlternating) anAlt[j] |= 1u << l;
+          if (bReal) bUniform = bUniform && s.bRoundIn && !s.bAlternating;
+        }
+      }
+    }
+  }
+
+  // What each call brings: the states and the alternating terms.
+  void BlockLoad(const SGroupJob& a_rJob) {
+    for (int j = 0; j < NV; ++j) {
+      for (int q = 0; q < S; ++q) {
+        const int p = q * NV + j;
+        const bool bReal = p < a_rJob.nSections;
+        for (int ch = 0; ch < 2; ++ch) {
+          const int l = 2 * q + ch;
+          afS1[j][l] = bReal ? a_rJob.pfState[4 * p + ch] : 0.0;
+          afS2[j][l] = bReal ? a_rJob.pfState[4 * p + 2 + ch] : 0.0;
+          if ((anAlt[j] & (1u << l)) == 0) continue;
+          // Second sign trick: section p works on sample t - p in step t,
+          // whose term is e0 (-1)^(t - p), with e0 the term of the block's
+          // first sample. Its sign depends on the parity of t - p, so
+          // folding (-1)^p into the term here leaves one table for even
+          // and one for odd steps, the same for every section.
+          const double e0 = a_rJob.pSections[p].afAlternating[ch];
+          const double e = (p % 2 == 0) ? e0 : -e0;
+          afAltEven[j][l] = e;
+          afAltOdd[j][l] = -e;
         }
       }
     }
@@ -92,12 +117,11 @@ struct SGroupLayout {
 // Uniform: every section of the group rounds its input and none has an
 // alternating term (a group of bands), which saves the masks and the adds.
 template <class T, int NV, bool Exact, bool Uniform>
-[[gnu::noinline]] void _GroupRun(const SGroupJob& a_rJob) {
+[[gnu::noinline]] void _GroupRun(const SGroupJob& a_rJob, SGroupLayout<T, NV>& L) {
   using V = typename T::V;
   using M = typename T::M;
   constexpr int W = T::W;
-  SGroupLayout<T, NV> L;
-  L.Fill(a_rJob);
+  L.BlockLoad(a_rJob);
 
   const int P = a_rJob.nSections;
   const int N = a_rJob.nSamples;
@@ -106,6 +130,7 @@ template <class T, int NV, bool Exact, bool Uniform>
   const int nTapVector = (P - 1) % NV;
   const int nTapSlot = (P - 1) / NV;
   const int nTap = P - 1;
+  constexpr unsigned k_nAllLanes = (1u << W) - 1u;
 
   // Every per-vector loop is unrolled with constant indices, so that the
   // states and the values in flight stay in registers.
@@ -136,10 +161,18 @@ template <class T, int NV, bool Exact, bool Uniform>
     _Unroll<NV>([&](auto J) __attribute__((always_inline)) {
       constexpr int j = NV - 1 - decltype(J)::value;
       V x;
-      if constexpr (Uniform)
+      if constexpr (Uniform) {
         x = T::Round(X[j]);
-      else
-        x = T::Select(aRound[j], X[j], T::Round(X[j]));
+      } else {
+        // A vector of sections that all round, or that none does, needs no
+        // blend; the branches go the same way in every step.
+        if (L.anRound[j] == k_nAllLanes)
+          x = T::Round(X[j]);
+        else if (L.anRound[j] == 0)
+          x = X[j];
+        else
+          x = T::Select(aRound[j], X[j], T::Round(X[j]));
+      }
       const V s1 = S1[j];
       const V s2 = S2[j];
       V w = T::Sub(T::Sub(x, T::Mul(T::Load(L.afA1[j]), s1)), T::Mul(T::Load(L.afA2[j]), s2));
@@ -194,15 +227,16 @@ void _GroupDispatch(const SGroupJob& a_rJob) {
   if constexpr (NV > 1) {
     if ((a_rJob.nSections + S - 1) / S < NV) return _GroupDispatch<T, NV - 1>(a_rJob);
   }
-  bool bUniform = true;
-  for (int p = 0; p < a_rJob.nSections; ++p)
-    bUniform = bUniform && a_rJob.pSections[p].bRoundIn && !a_rJob.pSections[p].bAlternating;
+  using Layout = SGroupLayout<T, NV>;
+  static_assert(sizeof(Layout) <= PREPARED_BYTES && alignof(Layout) <= PREPARED_ALIGNMENT);
+  Layout& L = *static_cast<Layout*>(a_rJob.pPrepared);
+  if (a_rJob.bPrepare) L.Prepare(a_rJob);
   if (a_rJob.bExact)
-    _GroupRun<T, NV, true, false>(a_rJob);
-  else if (bUniform)
-    _GroupRun<T, NV, false, true>(a_rJob);
+    _GroupRun<T, NV, true, false>(a_rJob, L);
+  else if (L.bUniform)
+    _GroupRun<T, NV, false, true>(a_rJob, L);
   else
-    _GroupRun<T, NV, false, false>(a_rJob);
+    _GroupRun<T, NV, false, false>(a_rJob, L);
 }
 
 }  // namespace

@@ -44,10 +44,13 @@ struct TSse2 {
 namespace Mavix::Chain {
 
 namespace {
+// Five vectors of one section: as for AVX2, 16 registers hold each vector's
+// two states and the value in flight (15).
 constexpr int k_nVectorsMax = 5;
 }
 
 void GroupRunSse2(const SGroupJob& a_rJob) { _GroupDispatch<TSse2, k_nVectorsMax>(a_rJob); }
 int GroupSectionsMaxSse2() { return k_nVectorsMax * TSse2::W / 2; }
+static_assert(k_nVectorsMax * TSse2::W / 2 >= GROUP_SECTIONS_MIN);
 
 }  // namespace Mavix::Chain

@@ -71,9 +71,13 @@ void CEqualiserEngine::OversamplingSet(int a_nFactor) {
 void CEqualiserEngine::_LowCutDesign() {
   const double fOversampledRate = OversampledRate(_fSampleRate, _aOversamplers[0].Factor());
   for (CLowCutFilter& lowCut : _aLowCuts) lowCut.Design(fOversampledRate);
+  _bChainStale = true;
 }
 
+// Every design at the oversampled rate: the anti-alias filters (designed by
+// the oversamplers before this), the low cut and the bands.
 void CEqualiserEngine::_SectionsRateUpdate() {
+  _bChainStale = true;
   if (_nLowCutBypassed == 0) _LowCutDesign();
   const double fBandRate = OversampledRate(_fSampleRate, _aOversamplers[0].Factor());
   for (int b = 0; b < BAND_COUNT; ++b) {
@@ -88,6 +92,7 @@ void CEqualiserEngine::_SectionsRateUpdate() {
 void CEqualiserEngine::_BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState) {
   CBandFilter(&channels)[CHANNELS] = _aBands[a_nBand];
   if (!channels[0].DesignSet(a_rDesign, a_bResetState)) return;
+  _bChainStale = true;
   for (int ch = 1; ch < CHANNELS; ++ch) channels[ch].DesignLike(channels[0], a_bResetState);
 }
 
@@ -101,6 +106,7 @@ void CEqualiserEngine::HighQualitySet(bool a_bHighQuality) {
   if (a_bHighQuality == _bHighQuality && !_bFirstBlock) return;
   _bHighQuality = a_bHighQuality;
   for (COversampler& os : _aOversamplers) os.HighQualitySet(a_bHighQuality);
+  _bChainStale = true;
 }
 
 void CEqualiserEngine::ScaleSet(bool a_bWide) {
@@ -126,6 +132,7 @@ void CEqualiserEngine::LowCutSet(bool a_bIn) {
   const int nBypassed = a_bIn ? 0 : 1;
   if (nBypassed == _nLowCutBypassed) return;
   _nLowCutBypassed = nBypassed;
+  _bChainStale = true;
   if (a_bIn) _LowCutDesign();
 }
 
@@ -144,17 +151,20 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
   }
   if (m != 1.0f) {
     const Chain::eKernelPath ePath = Chain::PathActive();
-    const CFusedChain::SFilters filters{_aBands, _aLowCuts, _aOversamplers, _gainStage.Gain(),
-                                        _nLowCutBypassed == 0};
-    const bool bFused = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS &&
-                        _fusedChain.Process(filters, a_ppBuffers, a_nFrames, ePath);
+    if (_bChainStale) {
+      _bChainUsable = _ChainDescribe();
+      _bChainStale = false;
+    }
+    const bool bFused = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS && _bChainUsable &&
+                        _fusedChain.Process(_gainStage.Gain(), _aOversamplers[0].Factor(), a_ppBuffers, a_nFrames,
+                                            ePath);
     if (!bFused) {
       for (int ch = 0; ch < nChannels; ++ch) {
         _gainStage.Process(a_ppBuffers[ch], a_nFrames);
         ProcessChannel(ch, a_ppBuffers[ch], a_nFrames);
       }
     }
-    _NonFiniteStatesClear();
+    if (!bFused || !_fusedChain.StatesFinite()) _NonFiniteStatesClear();
   }
   if (bFading) {
     // The dry term is the single-precision product m * dry, widened; the sum
@@ -168,6 +178,20 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
     }
   }
   for (int ch = 0; ch < nChannels; ++ch) _aMeters[ch].Process(a_ppBuffers[ch], a_nFrames);
+}
+
+// The chain of both channels as its stages describe it; false when the
+// channels differ in a way one shared chain cannot run.
+bool CEqualiserEngine::_ChainDescribe() {
+  Chain::CSections& rChain = _fusedChain.Sections();
+  rChain.Clear();
+  COversampler& rOversampler = _aOversamplers[0];
+  if (!rOversampler.UpChainAppend(_aOversamplers[1], rChain)) return false;
+  for (auto& channels : _aBands) {
+    if (!channels[0].ChainAppend(channels[1], rChain)) return false;
+  }
+  if (_nLowCutBypassed == 0 && !_aLowCuts[0].ChainAppend(_aLowCuts[1], rChain)) return false;
+  return rOversampler.DownChainAppend(_aOversamplers[1], rChain);
 }
 
 // A NaN or infinite input leaves every state it reached non-finite, which

@@ -59,6 +59,7 @@ class CEqualiserEngine {
   void _BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState);
   void _LowCutDesign();
   void _NonFiniteStatesClear();
+  bool _ChainDescribe();
 
   bool _bFirstBlock = true;
   float _fSampleRate = DEFAULT_SAMPLE_RATE;
@@ -79,6 +80,11 @@ class CEqualiserEngine {
   COversampler _aOversamplers[CHANNELS];
   CGainStage _gainStage;
   CFusedChain _fusedChain;
+  // The fused chain's sections are described anew only after a setter has
+  // changed a design, a factor or a stage's presence (the states are reached
+  // through pointers and stay where they are).
+  bool _bChainStale = true;
+  bool _bChainUsable = false;
 };
 
 }  // namespace Mavix

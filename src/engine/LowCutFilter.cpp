@@ -1,6 +1,5 @@
 #include "engine/LowCutFilter.h"
 
-#include <cfloat>
 #include <cmath>
 #include <numbers>
 
@@ -10,8 +9,6 @@ namespace {
 
 constexpr double k_fCornerHz = 30.0;
 constexpr double k_fTwoQ = 1.42;
-
-inline double _FlushDenormal(double a_x) { return (a_x != 0.0 && std::fabs(a_x) < DBL_MIN) ? 0.0 : a_x; }
 
 }  // namespace
 
@@ -31,6 +28,18 @@ void CLowCutFilter::Design(double a_fSampleRate) {
                                  -2.0 * cosW / a0, (1.0 - alpha) / a0);
 }
 
+bool CLowCutFilter::ChainAppend(CLowCutFilter& a_rOther, Chain::CSections& a_rChain) {
+  if (_coefficients != a_rOther._coefficients) return false;
+  // Process reads float samples and flushes its states only at the end of
+  // the block.
+  Chain::SSection s;
+  s.c = _coefficients;
+  s.bRoundIn = true;
+  a_rChain.Append(s, _state, a_rOther._state);
+  a_rChain.StatesFlushAtEndMark();
+  return true;
+}
+
 void CLowCutFilter::Process(float* a_pfSamples, int a_nFrames) {
   const Dsp::Biquad& c = _coefficients;
   double s1 = _state.s1, s2 = _state.s2;
@@ -47,8 +56,7 @@ void CLowCutFilter::Process(float* a_pfSamples, int a_nFrames) {
 }
 
 void CLowCutFilter::StatesFlush() {
-  _state.s1 = _FlushDenormal(_state.s1);
-  _state.s2 = _FlushDenormal(_state.s2);
+  _state.subnormalsFlush();
 }
 
 void CLowCutFilter::NonFiniteStateClear() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChainSections.h"
 #include "platform/dsp/Biquad.h"
 
 namespace Mavix {
@@ -11,14 +12,15 @@ class CLowCutFilter {
  public:
   void Design(double a_fSampleRate);
   void Process(float* a_pfSamples, int a_nFrames);
+  // Appends to the fused chain what Process does, for this channel and
+  // a_rOther, the other one; false, with nothing appended, when they differ.
+  bool ChainAppend(CLowCutFilter& a_rOther, Chain::CSections& a_rChain);
   // The end of every block: subnormal states become 0.
   void StatesFlush();
   void NonFiniteStateClear();
 
   const Dsp::Biquad& Coefficients() const { return _coefficients; }
   const Dsp::BiquadState& State() const { return _state; }
-  // For the engine's vector path, which runs the section itself.
-  Dsp::BiquadState& StateForProcessing() { return _state; }
 
  private:
   Dsp::Biquad _coefficients;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/Assert.h"
 
 namespace Mavix {
@@ -29,18 +33,18 @@ const Dsp::Cascade& COversampler::DownFilter(bool a_bHighQuality) const {
   return a_bHighQuality ? static_cast<const Dsp::Cascade&>(_down32) : _down4;
 }
 
-Dsp::Cascade& COversampler::UpFilterInUse() {
+Dsp::Cascade& COversampler::_UpFilterInUse() {
   return _bHighQuality ? static_cast<Dsp::Cascade&>(_up32) : _up4;
 }
 
-Dsp::Cascade& COversampler::DownFilterInUse() {
+Dsp::Cascade& COversampler::_DownFilterInUse() {
   return _bHighQuality ? static_cast<Dsp::Cascade&>(_down32) : _down4;
 }
 
 void COversampler::NonFiniteStatesClear() {
   // Only the pair in use can have changed since the last check.
   if (_nFactor == 1) return;
-  for (Dsp::Cascade* pFilter : {&UpFilterInUse(), &DownFilterInUse()}) {
+  for (Dsp::Cascade* pFilter : {&_UpFilterInUse(), &_DownFilterInUse()}) {
     Dsp::BiquadState* const pStates = pFilter->states();
     for (int i = 0; i < pFilter->getNumStages(); ++i) {
       if (!std::isfinite(pStates[i].s1) || !std::isfinite(pStates[i].s2)) pStates[i].reset();
@@ -70,7 +74,7 @@ float* COversampler::Upsample(const float* a_pfIn, int a_nFrames) {
   std::fill(pfBuffer, pfBuffer + nSamples, 0.0f);
   const float fFactor = static_cast<float>(_nFactor);
   for (int k = 0; k < a_nFrames; ++k) pfBuffer[k * _nFactor] = a_pfIn[k] * fFactor;
-  (_bHighQuality ? static_cast<Dsp::Cascade&>(_up32) : _up4).process(nSamples, pfBuffer);
+  _UpFilterInUse().process(nSamples, pfBuffer);
   return pfBuffer;
 }
 
@@ -78,8 +82,65 @@ void COversampler::Downsample(float* a_pfOut, int a_nFrames) {
   if (_nFactor == 1) return;
   MAVIX_ASSERT(a_nFrames <= _nCapacity);
   float* const pfBuffer = _pfBuffer.get();
-  (_bHighQuality ? static_cast<Dsp::Cascade&>(_down32) : _down4).process(_nFactor * a_nFrames, pfBuffer);
+  _DownFilterInUse().process(_nFactor * a_nFrames, pfBuffer);
   for (int k = 0; k < a_nFrames; ++k) a_pfOut[k] = pfBuffer[k * _nFactor];
+}
+
+bool COversampler::UpChainAppend(COversampler& a_rOther, Chain::CSections& a_rChain) {
+  if (_nFactor != a_rOther._nFactor || _bHighQuality != a_rOther._bHighQuality) return false;
+  // The zero-stuffed input is exact in single precision: no rounding in front.
+  return _nFactor == 1 || a_rChain.CascadeAppend(_UpFilterInUse(), a_rOther._UpFilterInUse(), false);
+}
+
+bool COversampler::DownChainAppend(COversampler& a_rOther, Chain::CSections& a_rChain) {
+  if (_nFactor != a_rOther._nFactor || _bHighQuality != a_rOther._bHighQuality) return false;
+  // Downsample filters the float samples the sections before it stored.
+  return _nFactor == 1 || a_rChain.CascadeAppend(_DownFilterInUse(), a_rOther._DownFilterInUse(), true);
+}
+
+void COversampler::PairsUpsample(const float* a_pfLeft, const float* a_pfRight, int a_nFrames, float a_fGain,
+                                 int a_nFactor, double* a_pfPairs) {
+  if (a_nFactor != 1) std::fill(a_pfPairs, a_pfPairs + 2 * a_nFactor * a_nFrames, 0.0);
+  const float fFactor = static_cast<float>(a_nFactor);
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128 vGain = _mm_set1_ps(a_fGain);
+  const __m128 vFactor = _mm_set1_ps(fFactor);
+  for (; k + 2 <= a_nFrames; k += 2) {
+    const __m128 vLeft = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a_pfLeft + k)));
+    const __m128 vRight = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a_pfRight + k)));
+    __m128 v = _mm_unpacklo_ps(vLeft, vRight);  // l0 r0 l1 r1
+    if (a_fGain != 1.0f) v = _mm_mul_ps(v, vGain);
+    if (a_nFactor != 1) v = _mm_mul_ps(v, vFactor);
+    _mm_storeu_pd(a_pfPairs + 2 * k * a_nFactor, _mm_cvtps_pd(v));
+    _mm_storeu_pd(a_pfPairs + 2 * (k + 1) * a_nFactor, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
+  }
+#endif
+  for (; k < a_nFrames; ++k) {
+    float fLeft = a_pfLeft[k], fRight = a_pfRight[k];
+    if (a_fGain != 1.0f) fLeft *= a_fGain, fRight *= a_fGain;
+    if (a_nFactor != 1) fLeft *= fFactor, fRight *= fFactor;
+    a_pfPairs[2 * k * a_nFactor] = fLeft;
+    a_pfPairs[2 * k * a_nFactor + 1] = fRight;
+  }
+}
+
+void COversampler::PairsDownsample(const double* a_pfPairs, int a_nFactor, int a_nFrames, float* a_pfLeft,
+                                   float* a_pfRight) {
+  int k = 0;
+#if defined(__SSE2__)
+  for (; k + 2 <= a_nFrames; k += 2) {
+    const __m128 v0 = _mm_cvtpd_ps(_mm_loadu_pd(a_pfPairs + 2 * k * a_nFactor));        // l0 r0 . .
+    const __m128 v1 = _mm_cvtpd_ps(_mm_loadu_pd(a_pfPairs + 2 * (k + 1) * a_nFactor));  // l1 r1 . .
+    const __m128 v = _mm_unpacklo_ps(v0, v1);                                         // l0 l1 r0 r1
+    _mm_store_sd(reinterpret_cast<double*>(a_pfLeft + k), _mm_castps_pd(v));
+    _mm_store_sd(reinterpret_cast<double*>(a_pfRight + k), _mm_castps_pd(_mm_movehl_ps(v, v)));
+  }
+#endif
+  for (; k < a_nFrames; ++k) {
+    a_pfLeft[k] = static_cast<float>(a_pfPairs[2 * k * a_nFactor]);
+    a_pfRight[k] = static_cast<float>(a_pfPairs[2 * k * a_nFactor + 1]);
+  }
 }
 
 }  // namespace Mavix

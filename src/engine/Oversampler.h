@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/ChainSections.h"
 #include "platform/dsp/Butterworth.h"
 
 namespace Mavix {
@@ -35,20 +36,34 @@ class COversampler {
 
   float* Upsample(const float* a_pfIn, int a_nFrames);
   void Downsample(float* a_pfOut, int a_nFrames);
+  // Append to the fused chain what the filtering of Upsample and of
+  // Downsample does, for this channel and a_rOther, the other one (nothing at
+  // factor 1); false, with nothing appended, when they differ.
+  bool UpChainAppend(COversampler& a_rOther, Chain::CSections& a_rChain);
+  bool DownChainAppend(COversampler& a_rOther, Chain::CSections& a_rChain);
+  // Zero-stuffing and decimation of the fused chain, which runs both channels
+  // side by side as pairs of doubles: the input gain a_fGain and the
+  // zero-stuffing exactly as the per-channel path stores them in single
+  // precision (frame k becomes pair k * factor, the pairs between are 0), and
+  // pair k * factor back to frame k, rounded to single precision.
+  static void PairsUpsample(const float* a_pfLeft, const float* a_pfRight, int a_nFrames, float a_fGain,
+                            int a_nFactor, double* a_pfPairs);
+  static void PairsDownsample(const double* a_pfPairs, int a_nFactor, int a_nFrames, float* a_pfLeft,
+                              float* a_pfRight);
   // Grows the buffer for blocks of the given length at any factor; never shrinks.
   void BufferReserve(int a_nFrames);
 
   int Capacity() const { return _nCapacity; }
   const Dsp::Cascade& UpFilter(bool a_bHighQuality) const;
   const Dsp::Cascade& DownFilter(bool a_bHighQuality) const;
-  // The pair that High Quality selects, for the engine's vector path.
-  Dsp::Cascade& UpFilterInUse();
-  Dsp::Cascade& DownFilterInUse();
   // Clears every section state of the filters in use that has become infinite or NaN.
   void NonFiniteStatesClear();
 
  private:
   void _FiltersDesign();
+  // The pair that High Quality selects.
+  Dsp::Cascade& _UpFilterInUse();
+  Dsp::Cascade& _DownFilterInUse();
 
   float _fDesignRate = 44100.0f;
   int _nFactor = 1;

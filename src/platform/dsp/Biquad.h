@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <complex>
 
 namespace Dsp {
@@ -32,6 +34,11 @@ struct BiquadState {
   double s2 = 0.0;
 
   void reset() { s1 = s2 = 0.0; }
+  // Subnormal values become +0.
+  void subnormalsFlush() {
+    if (s1 != 0.0 && std::fabs(s1) < DBL_MIN) s1 = 0.0;
+    if (s2 != 0.0 && std::fabs(s2) < DBL_MIN) s2 = 0.0;
+  }
 };
 
 }  // namespace Dsp

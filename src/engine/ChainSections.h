@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/ChainKernel.h"
+#include "platform/dsp/Biquad.h"
+
+namespace Dsp {
+class Cascade;
+}
+
+namespace Mavix::Chain {
+
+// The fused chain as its stages describe it, in processing order. Each stage
+// appends its own sections for both channels, with the flags that make the
+// vector kernel compute exactly what the stage's scalar Process computes, and
+// the states of both channels, which the kernel reads at the start of a block
+// and writes back at its end.
+class CSections {
+ public:
+  void Clear();
+  void Append(const SSection& a_rSection, Dsp::BiquadState& a_rState0, Dsp::BiquadState& a_rState1);
+  // The sections of a cascade of both channels; the term the cascade adds at
+  // its first section alternates with each sample and is carried from block
+  // to block by the cascades. False, with nothing appended, when the two
+  // cascades differ.
+  bool CascadeAppend(Dsp::Cascade& a_r0, Dsp::Cascade& a_r1, bool a_bRoundIn);
+  // The states of the last section appended become +0 where subnormal at the
+  // end of each block.
+  void StatesFlushAtEndMark() { _abStatesFlushAtEnd[_nCount - 1] = true; }
+
+  int Count() const { return _nCount; }
+  // True when a section's coefficients or flags changed since the last
+  // ChangesClear: the kernels' prepared groups are stale then.
+  bool Changed() const { return _bChanged || _nCount != _nCountSeen; }
+  void ChangesClear() {
+    _bChanged = false;
+    _nCountSeen = _nCount;
+  }
+
+  // For the fused chain.
+  SSection* Sections() { return _aSections; }
+  void StatesGather(double* a_pfQuadruples) const;
+  void StatesCommit(const double* a_pfQuadruples);
+  // Takes each cascade's term for the next sample into its first section.
+  void AlternatingTermsTake();
+  // After an odd number of samples the cascades' terms have flipped.
+  void AlternatingTermsFlip();
+  void StatesFlushAtEnd();
+
+ private:
+  SSection _aSections[MAX_SECTIONS];
+  Dsp::BiquadState* _apStates[MAX_SECTIONS][2] = {};
+  bool _abStatesFlushAtEnd[MAX_SECTIONS] = {};
+  int _nCount = 0;
+  int _nCountSeen = -1;
+  bool _bChanged = true;
+  // Sections that carry an alternating term and the cascades whose term it is
+  // (the up and the down filter).
+  int _anAlternating[2] = {};
+  Dsp::Cascade* _apAlternating[2][2] = {};
+  int _nAlternating = 0;
+};
+
+}  // namespace Mavix::Chain
