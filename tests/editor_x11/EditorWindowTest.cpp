@@ -11,14 +11,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "PluginHost.h"
+#include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
 #include "engine/ParameterModel.h"
@@ -48,8 +47,7 @@ class EditorWindow : public ::testing::Test {
     if (!xvfb.Running()) GTEST_SKIP() << xvfb.Why();
     pX = XOpenDisplay(xvfb.Name().c_str());
     ASSERT_NE(pX, nullptr);
-    int nEvent = 0, nError = 0, nMajor = 0, nMinor = 0;
-    if (!XTestQueryExtension(pX, &nEvent, &nError, &nMajor, &nMinor)) GTEST_SKIP() << "no XTest on the server";
+    if (!MavixTest::XTestAvailable(pX)) GTEST_SKIP() << "no XTest on the server";
     pHost.emplace(MAVIX_PLUGIN_PATH);
     effect = pHost->Create();
     ASSERT_NE(effect, nullptr);
@@ -62,23 +60,8 @@ class EditorWindow : public ::testing::Test {
     if (pX) XCloseDisplay(pX);
   }
 
-  Window TopLevelCreate() {
-    const Window window = XCreateSimpleWindow(pX, DefaultRootWindow(pX), 0, 0, Layout::WIDTH, Layout::HEIGHT, 0,
-                                              0, WhitePixel(pX, DefaultScreen(pX)));
-    XMapWindow(pX, window);
-    XSync(pX, False);
-    return window;
-  }
-  std::vector<Window> Children(Window a_parent) {
-    Window root = 0, parent = 0;
-    Window* pChildren = nullptr;
-    unsigned nCount = 0;
-    XSync(pX, False);
-    std::vector<Window> v;
-    if (XQueryTree(pX, a_parent, &root, &parent, &pChildren, &nCount)) v.assign(pChildren, pChildren + nCount);
-    if (pChildren) XFree(pChildren);
-    return v;
-  }
+  Window TopLevelCreate() { return MavixTest::TopLevelCreate(pX, Layout::WIDTH, Layout::HEIGHT); }
+  std::vector<Window> Children(Window a_parent) { return MavixTest::ChildWindows(pX, a_parent); }
   // Opens the editor in the parent and lets it draw; the editor's own window.
   Window EditorOpen(Window a_parent) {
     pHost->Dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(a_parent)));
@@ -90,15 +73,8 @@ class EditorWindow : public ::testing::Test {
   void Idle(int a_nCalls = 1) {
     for (int i = 0; i < a_nCalls; ++i) pHost->Dispatch(effect, effEditIdle);
   }
-  // Idles until the condition holds; the bound only keeps a broken editor from hanging the test.
   bool IdleUntil(const std::function<bool()>& a_fnDone) {
-    XSync(pX, False);
-    for (int i = 0; i < 2000; ++i) {
-      Idle();
-      if (a_fnDone()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return MavixTest::IdleUntil(pX, [this] { Idle(); }, a_fnDone);
   }
   std::vector<SEdit> Edits() {
     std::vector<SEdit> v;
@@ -113,16 +89,11 @@ class EditorWindow : public ::testing::Test {
     return !v.empty() && v.back().nOpcode == audioMasterEndEdit;
   }
   void PointerTo(Window a_window, int a_x, int a_y) {
-    int xRoot = 0, yRoot = 0;
-    Window child = 0;
-    XTranslateCoordinates(pX, a_window, DefaultRootWindow(pX), a_x, a_y, &xRoot, &yRoot, &child);
-    XTestFakeMotionEvent(pX, -1, xRoot, yRoot, 0);
-    XSync(pX, False);
+    MavixTest::PointerTo(pX, a_window, a_x, a_y);
     Idle();
   }
   void Button(unsigned a_nButton, bool a_bPress) {
-    XTestFakeButtonEvent(pX, a_nButton, a_bPress, 0);
-    XSync(pX, False);
+    MavixTest::ButtonSend(pX, a_nButton, a_bPress);
     Idle();
   }
   void Click(Window a_window, int a_x, int a_y, unsigned a_nButton = Button1) {
@@ -149,14 +120,7 @@ class EditorWindow : public ::testing::Test {
     if (a_bFine) Key(XK_Shift_L, false);
   }
   std::vector<uint32_t> Pixels(Window a_window, const Layout::SRect& a_rRect) {
-    XSync(pX, False);
-    XImage* pImage = XGetImage(pX, a_window, a_rRect.x, a_rRect.y, a_rRect.w, a_rRect.h, AllPlanes, ZPixmap);
-    std::vector<uint32_t> v;
-    if (!pImage) return v;
-    for (int y = 0; y < a_rRect.h; ++y)
-      for (int x = 0; x < a_rRect.w; ++x) v.push_back(static_cast<uint32_t>(XGetPixel(pImage, x, y)) & 0xffffffu);
-    XDestroyImage(pImage);
-    return v;
+    return MavixTest::WindowPixels(pX, a_window, {a_rRect.x, a_rRect.y, a_rRect.w, a_rRect.h});
   }
   bool ScreenshotWrite(Window a_window, const char* a_szPath) {
     const std::vector<uint32_t> v = Pixels(a_window, {0, 0, Layout::WIDTH, Layout::HEIGHT});
