@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "editor/AnalyserTapSink.h"
 #include "editor/Plugin.h"
 #include "editor/PluginViewController.h"
 #include "editor/StringObject.h"
@@ -56,6 +57,10 @@ bool CVSTGUI::getRect(ERect** a_ppRect) {
 void CVSTGUI::_ProcessingRateFeed() {
   auto* pSink = dynamic_cast<CProcessingRateSink*>(_piViewController.get());
   if (pSink && _fnProcessingRate) pSink->ProcessingRateSet(_fnProcessingRate());
+}
+
+void CVSTGUI::AnalyserTapSet(CAnalyserTap* a_pTap) {
+  if (auto* pSink = dynamic_cast<CAnalyserTapSink*>(_piViewController.get())) pSink->AnalyserTapSet(a_pTap);
 }
 
 bool CVSTGUI::open(void* a_pParent) {

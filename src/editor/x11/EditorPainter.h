@@ -8,16 +8,29 @@ namespace Mavix {
 
 class CParameterStore;
 class CResponseCurve;
+class CSpectrumAnalyser;
+
 
 // Draws the editor's areas with cairo, each one whole within its rectangle
 // (EditorLayout), from the values the editor last read.
 namespace EditorPainter {
 
+// What the analyser shows; an editor preference, not a parameter.
+enum class eAnalyserShow { Off, Input, Output, Both };
+struct SAnalyserView {
+  const CSpectrumAnalyser* pAnalyser = nullptr;
+  eAnalyserShow eShow = eAnalyserShow::Both;
+  bool bPeakHold = true;
+};
+const char* AnalyserShowText(eAnalyserShow a_eShow);
+
 // The window's ground, gaps between the areas included.
 void BackgroundPaint(cairo_t* a_pCairo);
-void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nReadoutTag);
+void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nReadoutTag,
+                 const SAnalyserView& a_rAnalyser);
 void LampPaint(cairo_t* a_pCairo, bool a_bOverload);
-void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResponseCurve& a_rCurve);
+void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResponseCurve& a_rCurve,
+                const SAnalyserView& a_rAnalyser);
 void InputPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues);
 void SwitchPaint(cairo_t* a_pCairo, int a_nSwitch, const CParameterStore& a_rValues);
 

@@ -21,6 +21,10 @@ constexpr double k_fFineFactor = 0.1;
 constexpr double k_fWheelStep = 1.0 / 96.0;  // a quarter dB in the +/-12 dB range
 constexpr unsigned k_nFineModifiers = ShiftMask | ControlMask;
 
+// Room for well over a second at 192 kHz: the editor drains the ring at every idle.
+constexpr size_t k_nRingFrames = size_t{1} << 18;
+constexpr size_t k_nDrainFrames = 8192;
+
 constexpr long k_nEventMask =
     ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | StructureNotifyMask;
 
@@ -29,6 +33,57 @@ float _Clamp01(double a_f) { return static_cast<float>(std::clamp(a_f, 0.0, 1.0)
 }  // namespace
 
 CX11ViewController::~CX11ViewController() { _WindowRelease(); }
+
+void CX11ViewController::AnalyserTapSet(CAnalyserTap* a_pTap) {
+  _AnalyserDetach();
+  _pTap = a_pTap;
+  if (_pDisplay) _AnalyserAttach();
+}
+
+// Made here and handed over, both on the GUI thread; the audio thread only
+// ever writes into a ring that is attached.
+void CX11ViewController::_AnalyserAttach() {
+  if (!_pTap || _pRing) return;
+  _analyser.RateSet(_rate.fHostRate);
+  _analyser.Clear();
+  _vDrained.resize(k_nDrainFrames);
+  _pRing = std::make_unique<CAnalyserRing>(k_nRingFrames);
+  _pTap->Attach(_pRing.get());
+}
+
+void CX11ViewController::_AnalyserDetach() {
+  if (!_pRing) return;
+  _pTap->Detach();
+  _pRing.reset();
+}
+
+void CX11ViewController::_AnalyserDrain() {
+  if (!_pRing) return;
+  // Frames older than one analysis frame would only be analysed to be
+  // overwritten; a host that runs faster than real time makes many.
+  _pRing->Keep(_analyser.FrameSize());
+  bool bNew = false;
+  for (size_t nLeft = _analyser.FrameSize(); nLeft > 0;) {
+    const size_t n = _pRing->Read(_vDrained.data(), std::min(nLeft, _vDrained.size()));
+    if (n == 0) break;
+    bNew = _analyser.FramesTake(_vDrained.data(), n) || bNew;
+    nLeft -= n;
+  }
+  if (bNew && _eAnalyserShow != EditorPainter::eAnalyserShow::Off) _Invalidate(AREA_GRAPH);
+}
+
+bool CX11ViewController::_AnalyserButtonPress(int a_nX, int a_nY) {
+  using EditorPainter::eAnalyserShow;
+  if (EditorLayout::AnalyserShowArea().Contains(a_nX, a_nY)) {
+    _eAnalyserShow = static_cast<eAnalyserShow>((static_cast<int>(_eAnalyserShow) + 1) % 4);
+  } else if (EditorLayout::PeakHoldArea().Contains(a_nX, a_nY)) {
+    _bPeakHold = !_bPeakHold;
+  } else {
+    return false;
+  }
+  _Invalidate(AREA_HEADER | AREA_GRAPH);
+  return true;
+}
 
 bool CX11ViewController::Init(std::shared_ptr<CPlugin> a_piPlugin) {
   _piPlugin = std::move(a_piPlugin);
@@ -82,6 +137,7 @@ bool CX11ViewController::ParentAttach(void* a_pParent) {
   _bCurveStale = true;
   _nDirtyAreas = AREA_ALL;
   _nextIndicatorPoll = {};
+  _AnalyserAttach();
   _Render();  // shown at the first expose
   return true;
 }
@@ -92,6 +148,7 @@ void CX11ViewController::ParentDetach() {
 }
 
 void CX11ViewController::_WindowRelease() {
+  _AnalyserDetach();
   // cairo keeps per-display state for the connection; finish it before the
   // connection closes, or what it holds is lost.
   cairo_device_t* pDevice =
@@ -122,6 +179,7 @@ void CX11ViewController::Idle() {
   if (!_pDisplay) return;
   _ValuesPoll();
   _IndicatorPoll();
+  _AnalyserDrain();
   _Render();
   _Present();
 }
@@ -129,6 +187,7 @@ void CX11ViewController::Idle() {
 void CX11ViewController::ProcessingRateSet(const SProcessingRate& a_rRate) {
   if (a_rRate == _rate) return;
   _rate = a_rRate;
+  if (_pRing) _analyser.RateSet(_rate.fHostRate);
   _bCurveStale = true;
   _Invalidate(AREA_GRAPH);
 }
@@ -166,6 +225,7 @@ void CX11ViewController::_EventsHandle() {
 
 void CX11ViewController::_ButtonPress(const XButtonEvent& a_rEvent) {
   if (_nDragTag) return;
+  if (a_rEvent.button == Button1 && _AnalyserButtonPress(a_rEvent.x, a_rEvent.y)) return;
   const int nTag = EditorLayout::TagAt(a_rEvent.x, a_rEvent.y);
   if (!nTag) return;
   const float fValue = _values.Load(nTag, true);
@@ -289,14 +349,15 @@ void CX11ViewController::_Render() {
     EditorPainter::BackgroundPaint(pCairo);
     _present = {0, 0, WIDTH, HEIGHT};
   }
+  const EditorPainter::SAnalyserView analyser{_pRing ? &_analyser : nullptr, _eAnalyserShow, _bPeakHold};
   auto paint = [&](unsigned a_nArea, const SRect& a_rRect, auto a_fnPaint) {
     if (!(_nDirtyAreas & a_nArea)) return;
     a_fnPaint();
     _present = Union(_present, a_rRect);
   };
-  paint(AREA_HEADER, HeaderArea(), [&] { EditorPainter::HeaderPaint(pCairo, _values, _nReadoutTag); });
+  paint(AREA_HEADER, HeaderArea(), [&] { EditorPainter::HeaderPaint(pCairo, _values, _nReadoutTag, analyser); });
   paint(AREA_LAMP, LampArea(), [&] { EditorPainter::LampPaint(pCairo, _bOverload); });
-  paint(AREA_GRAPH, GraphArea(), [&] { EditorPainter::GraphPaint(pCairo, _values, _curve); });
+  paint(AREA_GRAPH, GraphArea(), [&] { EditorPainter::GraphPaint(pCairo, _values, _curve, analyser); });
   paint(AREA_INPUT, InputArea(), [&] { EditorPainter::InputPaint(pCairo, _values); });
   for (int s = 0; s < SWITCH_COUNT; ++s)
     paint(AREA_SWITCH_FIRST << s, SwitchArea(s), [&] { EditorPainter::SwitchPaint(pCairo, s, _values); });

@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
+#include "editor/AnalyserTapSink.h"
 #include "editor/PluginViewController.h"
 #include "editor/ProcessingRateSink.h"
 #include "editor/x11/EditorLayout.h"
+#include "editor/x11/EditorPainter.h"
 #include "editor/x11/ResponseCurve.h"
+#include "editor/x11/SpectrumAnalyser.h"
 #include "engine/ParameterStore.h"
 
 namespace Mavix {
@@ -21,7 +25,7 @@ namespace Mavix {
 // polling and drawing all happen in Idle, on the host's GUI thread: the host's
 // editor idle calls take the place of the reference platform's run loop, and
 // the controller has no thread or timer of its own.
-class CX11ViewController : public CPluginViewController, public CProcessingRateSink {
+class CX11ViewController : public CPluginViewController, public CProcessingRateSink, public CAnalyserTapSink {
  public:
   static constexpr int32_t WIDTH = EditorLayout::WIDTH;
   static constexpr int32_t HEIGHT = EditorLayout::HEIGHT;
@@ -43,6 +47,8 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   void Idle() override;
   // The curve is drawn at this rate; until it is fed, at 44.1 kHz without oversampling.
   void ProcessingRateSet(const SProcessingRate& a_rRate) override;
+  // The analyser reads the tap while the window is open.
+  void AnalyserTapSet(CAnalyserTap* a_pTap) override;
 
   // The editor's own window while attached, else 0.
   Window WindowId() const { return _window; }
@@ -58,6 +64,10 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   };
 
   void _WindowRelease();
+  void _AnalyserAttach();
+  void _AnalyserDetach();
+  void _AnalyserDrain();
+  bool _AnalyserButtonPress(int a_nX, int a_nY);
   void _EventsHandle();
   void _ButtonPress(const XButtonEvent& a_rEvent);
   void _PointerMove(int a_nY, unsigned a_nState);
@@ -89,6 +99,14 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   bool _bOverload = false;
   std::chrono::steady_clock::time_point _nextIndicatorPoll{};
   int _nReadoutTag = 0;
+
+  // The analyser: the ring the audio thread fills while the window is open.
+  CAnalyserTap* _pTap = nullptr;
+  std::unique_ptr<CAnalyserRing> _pRing;
+  CSpectrumAnalyser _analyser;
+  std::vector<SAnalyserFrame> _vDrained;
+  EditorPainter::eAnalyserShow _eAnalyserShow = EditorPainter::eAnalyserShow::Both;
+  bool _bPeakHold = true;
 
   unsigned _nDirtyAreas = AREA_ALL;
   EditorLayout::SRect _present;  // painted but not yet shown
