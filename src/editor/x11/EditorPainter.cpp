@@ -209,6 +209,11 @@ const char* AnalyserShowText(eAnalyserShow a_eShow) {
   return "";
 }
 
+const char* AnalyserShowWord(eAnalyserShow a_eShow) {
+  static const char* const s_aszWords[] = {"off", "input", "output", "both"};
+  return s_aszWords[static_cast<int>(a_eShow)];
+}
+
 void DisplayText(const CParameterStore& a_rValues, int a_nTag, char (&a_rszText)[9]) {
   a_rszText[0] = '\0';
   a_rValues.DisplayWrite(a_nTag, a_rszText);
@@ -236,6 +241,9 @@ void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nRea
   _Button(EditorLayout::AnalyserShowArea(), AnalyserShowText(a_rAnalyser.eShow),
           a_rAnalyser.eShow != eAnalyserShow::Off);
   _Button(EditorLayout::PeakHoldArea(), "Peak hold", a_rAnalyser.bPeakHold);
+  char szSize[32];
+  std::snprintf(szSize, sizeof szSize, "Size %gx", a_rAnalyser.fScale);
+  _Button(EditorLayout::SizeArea(), szSize, false);
   if (a_nReadoutTag >= TAG_FIRST && a_nReadoutTag <= TAG_LAST) {
     char szValue[9];
     DisplayText(a_rValues, a_nReadoutTag, szValue);
@@ -243,7 +251,7 @@ void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nRea
     const std::string szUnit = _Field(g_aParamUnits[a_nReadoutTag - TAG_FIRST]);
     if (!szUnit.empty()) szReadout += " " + szUnit;
     _Colour(a_pCairo, k_accent);
-    _Text(a_pCairo, 740, 29, szReadout.c_str(), 14, eAlign::Right, true);
+    _Text(a_pCairo, 740, 29, szReadout.c_str(), 12, eAlign::Right, true);
   }
   cairo_restore(a_pCairo);
 }

@@ -21,8 +21,11 @@ struct SAnalyserView {
   const CSpectrumAnalyser* pAnalyser = nullptr;
   eAnalyserShow eShow = eAnalyserShow::Both;
   bool bPeakHold = true;
+  double fScale = 1.0;  // shown on the size button
 };
 const char* AnalyserShowText(eAnalyserShow a_eShow);
+// The word the preferences file keeps: off, input, output, both.
+const char* AnalyserShowWord(eAnalyserShow a_eShow);
 
 // The window's ground, gaps between the areas included.
 void BackgroundPaint(cairo_t* a_pCairo);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "editor/Plugin.h"
@@ -69,24 +70,74 @@ void CX11ViewController::_AnalyserDrain() {
     bNew = _analyser.FramesTake(_vDrained.data(), n) || bNew;
     nLeft -= n;
   }
-  if (bNew && _eAnalyserShow != EditorPainter::eAnalyserShow::Off) _Invalidate(AREA_GRAPH);
+  if (bNew && _preferences.eAnalyserShow != EditorPainter::eAnalyserShow::Off) _Invalidate(AREA_GRAPH);
 }
 
 bool CX11ViewController::_AnalyserButtonPress(int a_nX, int a_nY) {
   using EditorPainter::eAnalyserShow;
   if (EditorLayout::AnalyserShowArea().Contains(a_nX, a_nY)) {
-    _eAnalyserShow = static_cast<eAnalyserShow>((static_cast<int>(_eAnalyserShow) + 1) % 4);
+    _preferences.eAnalyserShow = static_cast<eAnalyserShow>((static_cast<int>(_preferences.eAnalyserShow) + 1) % 4);
   } else if (EditorLayout::PeakHoldArea().Contains(a_nX, a_nY)) {
-    _bPeakHold = !_bPeakHold;
+    _preferences.bPeakHold = !_preferences.bPeakHold;
+  } else if (EditorLayout::SizeArea().Contains(a_nX, a_nY)) {
+    static constexpr double k_afScales[] = {1.0, 1.5, 2.0, 3.0};
+    double fNext = k_afScales[0];
+    for (double f : k_afScales)
+      if (f > _Scale()) {
+        fNext = f;
+        break;
+      }
+    _preferences.fScale = fNext;
+    EditorPreferencesSave(_preferences);
+    _ScaleChoose(fNext);
+    return true;
   } else {
     return false;
   }
+  EditorPreferencesSave(_preferences);
   _Invalidate(AREA_HEADER | AREA_GRAPH);
   return true;
 }
 
+double CX11ViewController::_Scale() {
+  if (_fScale <= 0.0) _fScale = _preferences.fScale > 0.0 ? _preferences.fScale : ScreenScale(_pDisplay);
+  return _fScale;
+}
+
+int32_t CX11ViewController::Width() { return static_cast<int32_t>(std::lround(WIDTH * _Scale())); }
+int32_t CX11ViewController::Height() { return static_cast<int32_t>(std::lround(HEIGHT * _Scale())); }
+
+// A new size takes effect at once: the window, its surfaces, and the host's
+// window where the host lets the plug-in size it.
+void CX11ViewController::_ScaleChoose(double a_fScale) {
+  _fScale = a_fScale;
+  if (!_pDisplay) return;
+  XResizeWindow(_pDisplay, _window, static_cast<unsigned>(Width()), static_cast<unsigned>(Height()));
+  _SurfacesCreate(_pVisual);
+  _nDirtyAreas = AREA_ALL;
+  _piPlugin->setHostEditorSize(Width(), Height());
+}
+
+bool CX11ViewController::_SurfacesCreate(Visual* a_pVisual) {
+  if (_pWindowSurface) cairo_surface_destroy(_pWindowSurface);
+  if (_pBackBuffer) cairo_surface_destroy(_pBackBuffer);
+  _pWindowSurface = cairo_xlib_surface_create(_pDisplay, _window, a_pVisual, Width(), Height());
+  _pBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width(), Height());
+  return true;
+}
+
+// Window pixels to the layout's units, rounded outward.
+EditorLayout::SRect CX11ViewController::_ToLogical(const EditorLayout::SRect& a_rDevice) {
+  const double s = _Scale();
+  const int x0 = static_cast<int>(std::floor(a_rDevice.x / s)), y0 = static_cast<int>(std::floor(a_rDevice.y / s));
+  const int x1 = static_cast<int>(std::ceil((a_rDevice.x + a_rDevice.w) / s));
+  const int y1 = static_cast<int>(std::ceil((a_rDevice.y + a_rDevice.h) / s));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool CX11ViewController::Init(std::shared_ptr<CPlugin> a_piPlugin) {
   _piPlugin = std::move(a_piPlugin);
+  _preferences = EditorPreferencesLoad();
   return true;
 }
 
@@ -103,6 +154,7 @@ bool CX11ViewController::ParentAttach(void* a_pParent) {
   Display* pDisplay = XOpenDisplay(nullptr);
   if (!pDisplay) return false;
   const Window parent = static_cast<Window>(reinterpret_cast<uintptr_t>(a_pParent));
+  const double fScale = _preferences.fScale > 0.0 ? _preferences.fScale : ScreenScale(pDisplay);
 
   Window window = 0;
   XWindowAttributes parentAttributes{};
@@ -115,7 +167,8 @@ bool CX11ViewController::ParentAttach(void* a_pParent) {
       attributes.background_pixmap = None;
       attributes.bit_gravity = NorthWestGravity;
       attributes.event_mask = k_nEventMask;
-      window = XCreateWindow(pDisplay, parent, 0, 0, WIDTH, HEIGHT, 0, CopyFromParent, InputOutput,
+      window = XCreateWindow(pDisplay, parent, 0, 0, static_cast<unsigned>(std::lround(WIDTH * fScale)),
+                             static_cast<unsigned>(std::lround(HEIGHT * fScale)), 0, CopyFromParent, InputOutput,
                              CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
       XMapWindow(pDisplay, window);
       if (trap.Failed()) window = 0;
@@ -128,9 +181,10 @@ bool CX11ViewController::ParentAttach(void* a_pParent) {
 
   _pDisplay = pDisplay;
   _window = window;
+  _fScale = fScale;
   // The child shares its parent's visual (CopyFromParent).
-  _pWindowSurface = cairo_xlib_surface_create(_pDisplay, _window, parentAttributes.visual, WIDTH, HEIGHT);
-  _pBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
+  _pVisual = parentAttributes.visual;
+  _SurfacesCreate(_pVisual);
   _nDragTag = 0;
   _nLastPressTag = 0;
   _ValuesPoll();
@@ -157,6 +211,9 @@ void CX11ViewController::_WindowRelease() {
   if (_pBackBuffer) cairo_surface_destroy(_pBackBuffer);
   _pWindowSurface = nullptr;
   _pBackBuffer = nullptr;
+  _pVisual = nullptr;
+  // Closed, the size follows the screen and the choice anew.
+  _fScale = 0.0;
   if (pDevice) {
     cairo_device_finish(pDevice);
     cairo_device_destroy(pDevice);
@@ -199,15 +256,20 @@ void CX11ViewController::_EventsHandle() {
     switch (event.type) {
       case Expose:
         _present = EditorLayout::Union(
-            _present, {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+            _present, _ToLogical({event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height}));
         break;
-      case ButtonPress: _ButtonPress(event.xbutton); break;
+      case ButtonPress:
+        // The layout's units from here on.
+        event.xbutton.x = static_cast<int>(event.xbutton.x / _Scale());
+        event.xbutton.y = static_cast<int>(event.xbutton.y / _Scale());
+        _ButtonPress(event.xbutton);
+        break;
       case ButtonRelease: _ButtonRelease(event.xbutton); break;
       case MotionNotify: {
         // Only the latest position of a burst matters.
         XMotionEvent motion = event.xmotion;
         while (XCheckTypedWindowEvent(_pDisplay, _window, MotionNotify, &event)) motion = event.xmotion;
-        _PointerMove(motion.y, motion.state);
+        _PointerMove(static_cast<int>(motion.y / _Scale()), motion.state);
         break;
       }
       case DestroyNotify:
@@ -344,12 +406,15 @@ void CX11ViewController::_Render() {
     _bCurveStale = false;
   }
   cairo_t* pCairo = cairo_create(_pBackBuffer);
+  // Drawn at the scale, so text and lines stay sharp.
+  cairo_scale(pCairo, _Scale(), _Scale());
   using namespace EditorLayout;
   if (_nDirtyAreas == AREA_ALL) {
     EditorPainter::BackgroundPaint(pCairo);
     _present = {0, 0, WIDTH, HEIGHT};
   }
-  const EditorPainter::SAnalyserView analyser{_pRing ? &_analyser : nullptr, _eAnalyserShow, _bPeakHold};
+  const EditorPainter::SAnalyserView analyser{_pRing ? &_analyser : nullptr, _preferences.eAnalyserShow,
+                                              _preferences.bPeakHold, _Scale()};
   auto paint = [&](unsigned a_nArea, const SRect& a_rRect, auto a_fnPaint) {
     if (!(_nDirtyAreas & a_nArea)) return;
     a_fnPaint();
@@ -373,7 +438,10 @@ void CX11ViewController::_Present() {
   cairo_t* pCairo = cairo_create(_pWindowSurface);
   cairo_set_operator(pCairo, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(pCairo, _pBackBuffer, 0, 0);
-  cairo_rectangle(pCairo, _present.x, _present.y, _present.w, _present.h);
+  const double s = _Scale();
+  const double x0 = std::floor(_present.x * s), y0 = std::floor(_present.y * s);
+  cairo_rectangle(pCairo, x0, y0, std::ceil((_present.x + _present.w) * s) - x0,
+                  std::ceil((_present.y + _present.h) * s) - y0);
   cairo_fill(pCairo);
   cairo_destroy(pCairo);
   cairo_surface_flush(_pWindowSurface);

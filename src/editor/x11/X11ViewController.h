@@ -12,6 +12,7 @@
 #include "editor/ProcessingRateSink.h"
 #include "editor/x11/EditorLayout.h"
 #include "editor/x11/EditorPainter.h"
+#include "editor/x11/EditorPreferences.h"
 #include "editor/x11/ResponseCurve.h"
 #include "editor/x11/SpectrumAnalyser.h"
 #include "engine/ParameterStore.h"
@@ -34,8 +35,9 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   ~CX11ViewController() override;
 
   bool Init(std::shared_ptr<CPlugin> a_piPlugin) override;
-  int32_t Width() override { return WIDTH; }
-  int32_t Height() override { return HEIGHT; }
+  // The size at the editor's scale: the user's choice, else what the screen asks for.
+  int32_t Width() override;
+  int32_t Height() override;
   // False, and no window, when there is no display or the parent is not a
   // window on it; the plug-in works on without an editor then.
   bool ParentAttach(void* a_pParent) override;
@@ -68,6 +70,10 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   void _AnalyserDetach();
   void _AnalyserDrain();
   bool _AnalyserButtonPress(int a_nX, int a_nY);
+  double _Scale();
+  void _ScaleChoose(double a_fScale);
+  bool _SurfacesCreate(Visual* a_pVisual);
+  EditorLayout::SRect _ToLogical(const EditorLayout::SRect& a_rDevice);
   void _EventsHandle();
   void _ButtonPress(const XButtonEvent& a_rEvent);
   void _PointerMove(int a_nY, unsigned a_nState);
@@ -105,8 +111,10 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   std::unique_ptr<CAnalyserRing> _pRing;
   CSpectrumAnalyser _analyser;
   std::vector<SAnalyserFrame> _vDrained;
-  EditorPainter::eAnalyserShow _eAnalyserShow = EditorPainter::eAnalyserShow::Both;
-  bool _bPeakHold = true;
+  SEditorPreferences _preferences;
+  // The scale of the open window, or 0 until the next open resolves it.
+  double _fScale = 0.0;
+  Visual* _pVisual = nullptr;
 
   unsigned _nDirtyAreas = AREA_ALL;
   EditorLayout::SRect _present;  // painted but not yet shown
