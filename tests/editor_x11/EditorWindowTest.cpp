@@ -291,4 +291,31 @@ TEST_F(EditorWindow, SurvivesTheHostDestroyingItsWindowFirst) {
   EXPECT_NE(editor, 0u);
 }
 
+// The pointer over a fader's thumb shows the band's value (over the plot's
+// top right corner); a different value shows differently; off the window it goes.
+TEST_F(EditorWindow, HoveringAFaderShowsItsValue) {
+  const Window editor = EditorOpen(TopLevelCreate());
+  ASSERT_NE(editor, 0u);
+  const int nTag = Mavix::TAG_BAND_FIRST + 8;
+  const int xRight = Layout::BANDS_X + Mavix::BAND_COUNT * Layout::COLUMN_WIDTH;
+  const Layout::SRect tip{xRight - 300, Layout::FADER_TOP - 4, 294, 20};
+  PointerTo(editor, 2, 2);
+  Idle(3);
+  const std::vector<uint32_t> vNone = Pixels(editor, tip);
+  std::vector<std::vector<uint32_t>> vShown;
+  for (const float fValue : {0.625f, 0.375f}) {
+    effect->setParameter(effect, _HostIndexOf(nTag), fValue);
+    Idle(3);
+    PointerTo(editor, Layout::ColumnCentreX(Layout::FaderColumn(nTag)), static_cast<int>(Layout::ValueToY(fValue)));
+    ASSERT_TRUE(IdleUntil([&] { return Pixels(editor, tip) != vNone; })) << fValue;
+    vShown.push_back(Pixels(editor, tip));
+    PointerTo(editor, 2, 2);
+    ASSERT_TRUE(IdleUntil([&] { return Pixels(editor, tip) == vNone; })) << fValue;
+  }
+  EXPECT_NE(vShown[0], vShown[1]);
+  // Over the curve away from the thumbs: the frequency and the level there.
+  PointerTo(editor, Layout::ColumnCentreX(Layout::BandColumn(20)) + 6, Layout::FADER_BOTTOM - 10);
+  EXPECT_TRUE(IdleUntil([&] { return Pixels(editor, tip) != vNone; }));
+}
+
 }  // namespace

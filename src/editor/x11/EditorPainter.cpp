@@ -268,7 +268,7 @@ void LampPaint(cairo_t* a_pCairo, bool a_bOverload) {
 }
 
 void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResponseCurve& a_rCurve,
-                const SAnalyserView& a_rAnalyser) {
+                const SAnalyserView& a_rAnalyser, const std::string& a_rszHover) {
   using namespace EditorLayout;
   const SRect area = GraphArea();
   _AreaBegin(a_pCairo, area);
@@ -307,6 +307,19 @@ void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResp
     _Text(a_pCairo, x, FADER_BOTTOM + 26, BandAxisLabel(b), 8.5, eAlign::Centre);
   }
   _Text(a_pCairo, (BANDS_X + xRight) / 2.0, FADER_BOTTOM + 42, "Hz", 9, eAlign::Centre);
+  if (!a_rszHover.empty()) {
+    // Over everything, in the plot's top right corner.
+    cairo_select_font_face(a_pCairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(a_pCairo, 11);
+    cairo_text_extents_t extents;
+    cairo_text_extents(a_pCairo, a_rszHover.c_str(), &extents);
+    const double w = extents.x_advance + 16, x = xRight - 6 - w, y = FADER_TOP - 4;
+    _RoundedRect(a_pCairo, x, y, w, 20, 4);
+    _Colour(a_pCairo, k_panel, 0.92);
+    cairo_fill(a_pCairo);
+    _Colour(a_pCairo, k_text);
+    _Text(a_pCairo, x + 8, y + 14, a_rszHover.c_str(), 11, eAlign::Left, true);
+  }
   cairo_restore(a_pCairo);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <string>
+
 #include "editor/x11/EditorLayout.h"
 
 namespace Mavix {
@@ -32,8 +34,9 @@ void BackgroundPaint(cairo_t* a_pCairo);
 void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nReadoutTag,
                  const SAnalyserView& a_rAnalyser);
 void LampPaint(cairo_t* a_pCairo, bool a_bOverload);
+// The hover text, when there is one, is shown over the plot.
 void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResponseCurve& a_rCurve,
-                const SAnalyserView& a_rAnalyser);
+                const SAnalyserView& a_rAnalyser, const std::string& a_rszHover);
 void InputPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues);
 void SwitchPaint(cairo_t* a_pCairo, int a_nSwitch, const CParameterStore& a_rValues);
 

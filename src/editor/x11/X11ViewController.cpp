@@ -6,10 +6,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "editor/Plugin.h"
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/X11ErrorTrap.h"
+#include "engine/ParamTexts.h"
 #include "engine/ParameterModel.h"
 
 namespace Mavix {
@@ -27,7 +29,7 @@ constexpr size_t k_nRingFrames = size_t{1} << 18;
 constexpr size_t k_nDrainFrames = 8192;
 
 constexpr long k_nEventMask =
-    ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | StructureNotifyMask;
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
 
 float _Clamp01(double a_f) { return static_cast<float>(std::clamp(a_f, 0.0, 1.0)); }
 
@@ -97,6 +99,41 @@ bool CX11ViewController::_AnalyserButtonPress(int a_nX, int a_nY) {
   EditorPreferencesSave(_preferences);
   _Invalidate(AREA_HEADER | AREA_GRAPH);
   return true;
+}
+
+// Over a fader's thumb: its band, its value and the whole curve at the band's
+// frequency. Elsewhere on the plot: the frequency and the curve's level there.
+void CX11ViewController::_Hover(double a_x, double a_y) {
+  using namespace EditorLayout;
+  const int nTag = TagAt(static_cast<int>(a_x), static_cast<int>(a_y));
+  const SRect plot{BANDS_X, FADER_TOP - 8, BAND_COUNT * COLUMN_WIDTH, FADER_BOTTOM - FADER_TOP + 16};
+  char szText[96] = "";
+  if (IsFaderTag(nTag) && std::abs(a_y - ValueToY(_values.Load(nTag, true))) <= THUMB_HEIGHT / 2.0 + 2.0) {
+    char szValue[9];
+    EditorPainter::DisplayText(_values, nTag, szValue);
+    if (IsBandTag(nTag)) {
+      const double fHz = XToFrequency(ColumnCentreX(FaderColumn(nTag)));
+      std::snprintf(szText, sizeof szText, "%s  %s dB  curve %+.1f dB", ParamFullName(nTag), szValue,
+                    _curve.GainDbAt(fHz));
+    } else {
+      std::snprintf(szText, sizeof szText, "%s  %s", ParamFullName(nTag), szValue);
+    }
+  } else if (plot.Contains(static_cast<int>(a_x), static_cast<int>(a_y))) {
+    const double fHz = XToFrequency(a_x);
+    if (fHz < _curve.HostRate() / 2.0)
+      std::snprintf(szText, sizeof szText, fHz < 1000.0 ? "%.0f Hz  curve %+.1f dB" : "%.2f kHz  curve %+.1f dB",
+                    fHz < 1000.0 ? fHz : fHz / 1000.0, _curve.GainDbAt(fHz));
+  }
+  if (_szHover != szText) {
+    _szHover = szText;
+    _Invalidate(AREA_GRAPH);
+  }
+}
+
+void CX11ViewController::_HoverEnd() {
+  if (_szHover.empty()) return;
+  _szHover.clear();
+  _Invalidate(AREA_GRAPH);
 }
 
 double CX11ViewController::_Scale() {
@@ -269,9 +306,11 @@ void CX11ViewController::_EventsHandle() {
         // Only the latest position of a burst matters.
         XMotionEvent motion = event.xmotion;
         while (XCheckTypedWindowEvent(_pDisplay, _window, MotionNotify, &event)) motion = event.xmotion;
-        _PointerMove(static_cast<int>(motion.y / _Scale()), motion.state);
+        if (_nDragTag) _PointerMove(static_cast<int>(motion.y / _Scale()), motion.state);
+        else _Hover(motion.x / _Scale(), motion.y / _Scale());
         break;
       }
+      case LeaveNotify: _HoverEnd(); break;
       case DestroyNotify:
         if (event.xdestroywindow.window == _window) {
           // Gone with the host's window: nothing left to draw into.
@@ -422,7 +461,7 @@ void CX11ViewController::_Render() {
   };
   paint(AREA_HEADER, HeaderArea(), [&] { EditorPainter::HeaderPaint(pCairo, _values, _nReadoutTag, analyser); });
   paint(AREA_LAMP, LampArea(), [&] { EditorPainter::LampPaint(pCairo, _bOverload); });
-  paint(AREA_GRAPH, GraphArea(), [&] { EditorPainter::GraphPaint(pCairo, _values, _curve, analyser); });
+  paint(AREA_GRAPH, GraphArea(), [&] { EditorPainter::GraphPaint(pCairo, _values, _curve, analyser, _szHover); });
   paint(AREA_INPUT, InputArea(), [&] { EditorPainter::InputPaint(pCairo, _values); });
   for (int s = 0; s < SWITCH_COUNT; ++s)
     paint(AREA_SWITCH_FIRST << s, SwitchArea(s), [&] { EditorPainter::SwitchPaint(pCairo, s, _values); });

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/AnalyserTapSink.h"
@@ -70,6 +71,8 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   void _AnalyserDetach();
   void _AnalyserDrain();
   bool _AnalyserButtonPress(int a_nX, int a_nY);
+  void _Hover(double a_x, double a_y);
+  void _HoverEnd();
   double _Scale();
   void _ScaleChoose(double a_fScale);
   bool _SurfacesCreate(Visual* a_pVisual);
@@ -105,6 +108,8 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   bool _bOverload = false;
   std::chrono::steady_clock::time_point _nextIndicatorPoll{};
   int _nReadoutTag = 0;
+  // What the pointer is over, shown over the plot.
+  std::string _szHover;
 
   // The analyser: the ring the audio thread fills while the window is open.
   CAnalyserTap* _pTap = nullptr;
