@@ -2,7 +2,6 @@
 // window, the editor opened in it, the user's mouse played through XTest, and
 // the host callback recording what the plug-in reports.
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 // After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
@@ -121,21 +120,6 @@ class EditorWindow : public ::testing::Test {
   }
   std::vector<uint32_t> Pixels(Window a_window, const Layout::SRect& a_rRect) {
     return MavixTest::WindowPixels(pX, a_window, {a_rRect.x, a_rRect.y, a_rRect.w, a_rRect.h});
-  }
-  bool ScreenshotWrite(Window a_window, const char* a_szPath) {
-    const std::vector<uint32_t> v = Pixels(a_window, {0, 0, Layout::WIDTH, Layout::HEIGHT});
-    if (v.size() != static_cast<size_t>(Layout::WIDTH) * Layout::HEIGHT) return false;
-    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Layout::WIDTH, Layout::HEIGHT);
-    cairo_surface_flush(pSurface);
-    unsigned char* pData = cairo_image_surface_get_data(pSurface);
-    const int nStride = cairo_image_surface_get_stride(pSurface);
-    for (int y = 0; y < Layout::HEIGHT; ++y)
-      for (int x = 0; x < Layout::WIDTH; ++x)
-        reinterpret_cast<uint32_t*>(pData + y * nStride)[x] = v[static_cast<size_t>(y) * Layout::WIDTH + x];
-    cairo_surface_mark_dirty(pSurface);
-    const bool bWritten = cairo_surface_write_to_png(pSurface, a_szPath) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(pSurface);
-    return bWritten;
   }
 
   MavixTest::CXvfbServer xvfb;
@@ -257,7 +241,7 @@ TEST_F(EditorWindow, HostChangesShowInTheDrawnFader) {
   const std::vector<uint32_t> vSwitch = Pixels(editor, lowCut);
   EXPECT_TRUE(IdleUntil([&] { return Pixels(editor, lowCut) != vSwitch; }));
   Idle(5);
-  EXPECT_TRUE(ScreenshotWrite(editor, MAVIX_SCREENSHOT_PATH));
+  EXPECT_TRUE(MavixTest::WindowScreenshotWrite(pX, editor, Layout::WIDTH, Layout::HEIGHT, MAVIX_SCREENSHOT_PATH));
 }
 
 TEST_F(EditorWindow, ReopensInANewParentAndClosesWithTheInstance) {

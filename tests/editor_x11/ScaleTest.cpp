@@ -8,8 +8,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <cairo.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -93,21 +91,6 @@ class EditorScale : public ::testing::Test {
         }
     return yFirst < 0 ? 0 : yLast - yFirst + 1;
   }
-  bool ScreenshotWrite(Window a_editor, int a_nWidth, int a_nHeight, const char* a_szPath) {
-    const std::vector<uint32_t> v = MavixTest::WindowPixels(pX, a_editor, {0, 0, a_nWidth, a_nHeight});
-    if (v.size() != static_cast<size_t>(a_nWidth) * static_cast<size_t>(a_nHeight)) return false;
-    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a_nWidth, a_nHeight);
-    cairo_surface_flush(pSurface);
-    unsigned char* pData = cairo_image_surface_get_data(pSurface);
-    const int nStride = cairo_image_surface_get_stride(pSurface);
-    for (int y = 0; y < a_nHeight; ++y)
-      for (int x = 0; x < a_nWidth; ++x)
-        reinterpret_cast<uint32_t*>(pData + y * nStride)[x] = v[static_cast<size_t>(y) * a_nWidth + x];
-    cairo_surface_mark_dirty(pSurface);
-    const bool bWritten = cairo_surface_write_to_png(pSurface, a_szPath) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(pSurface);
-    return bWritten;
-  }
 
   MavixTest::CXvfbServer xvfb;
   Display* pX = nullptr;
@@ -157,7 +140,7 @@ TEST_F(EditorScale, SizeFollowsXftDpiAndTextGrowsWithIt) {
         Idle();
       }
       Idle(5);
-      EXPECT_TRUE(ScreenshotWrite(editor, size.first, size.second, MAVIX_SCREENSHOT_2X_PATH));
+      EXPECT_TRUE(MavixTest::WindowScreenshotWrite(pX, editor, size.first, size.second, MAVIX_SCREENSHOT_2X_PATH));
     }
     pHost->Dispatch(effect, effEditClose);
   }

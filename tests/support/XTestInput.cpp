@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <cairo.h>
 
 #include <chrono>
 #include <thread>
@@ -57,6 +58,22 @@ std::vector<uint32_t> WindowPixels(Display* a_pX, Window a_window, const SPixelR
     for (int x = 0; x < a_rRect.w; ++x) v.push_back(static_cast<uint32_t>(XGetPixel(pImage, x, y)) & 0xffffffu);
   XDestroyImage(pImage);
   return v;
+}
+
+bool WindowScreenshotWrite(Display* a_pX, Window a_window, int a_nWidth, int a_nHeight, const char* a_szPath) {
+  const std::vector<uint32_t> v = WindowPixels(a_pX, a_window, {0, 0, a_nWidth, a_nHeight});
+  if (v.size() != static_cast<size_t>(a_nWidth) * static_cast<size_t>(a_nHeight)) return false;
+  cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a_nWidth, a_nHeight);
+  cairo_surface_flush(pSurface);
+  unsigned char* pData = cairo_image_surface_get_data(pSurface);
+  const int nStride = cairo_image_surface_get_stride(pSurface);
+  for (int y = 0; y < a_nHeight; ++y)
+    for (int x = 0; x < a_nWidth; ++x)
+      reinterpret_cast<uint32_t*>(pData + y * nStride)[x] = v[static_cast<size_t>(y) * a_nWidth + x];
+  cairo_surface_mark_dirty(pSurface);
+  const bool bWritten = cairo_surface_write_to_png(pSurface, a_szPath) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(pSurface);
+  return bWritten;
 }
 
 bool IdleUntil(Display* a_pX, const std::function<void()>& a_fnIdle, const std::function<bool()>& a_fnDone) {

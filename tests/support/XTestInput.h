@@ -27,6 +27,8 @@ void ButtonSend(Display* a_pX, unsigned a_nButton, bool a_bPress);
 // The window's pixels in the rectangle, row by row, as 0xRRGGBB; empty when
 // the window cannot be read.
 std::vector<uint32_t> WindowPixels(Display* a_pX, Window a_window, const SPixelRect& a_rRect);
+// Writes what the window shows, from its top left corner, as a PNG file.
+bool WindowScreenshotWrite(Display* a_pX, Window a_window, int a_nWidth, int a_nHeight, const char* a_szPath);
 // Idles until the condition holds; the bound only keeps a broken editor from hanging the test.
 bool IdleUntil(Display* a_pX, const std::function<void()>& a_fnIdle, const std::function<bool()>& a_fnDone);
 

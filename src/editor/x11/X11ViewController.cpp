@@ -155,12 +155,11 @@ void CX11ViewController::_ScaleChoose(double a_fScale) {
   _piPlugin->setHostEditorSize(Width(), Height());
 }
 
-bool CX11ViewController::_SurfacesCreate(Visual* a_pVisual) {
+void CX11ViewController::_SurfacesCreate(Visual* a_pVisual) {
   if (_pWindowSurface) cairo_surface_destroy(_pWindowSurface);
   if (_pBackBuffer) cairo_surface_destroy(_pBackBuffer);
   _pWindowSurface = cairo_xlib_surface_create(_pDisplay, _window, a_pVisual, Width(), Height());
   _pBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width(), Height());
-  return true;
 }
 
 // Window pixels to the layout's units, rounded outward.

@@ -75,7 +75,7 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   void _HoverEnd();
   double _Scale();
   void _ScaleChoose(double a_fScale);
-  bool _SurfacesCreate(Visual* a_pVisual);
+  void _SurfacesCreate(Visual* a_pVisual);
   EditorLayout::SRect _ToLogical(const EditorLayout::SRect& a_rDevice);
   void _EventsHandle();
   void _ButtonPress(const XButtonEvent& a_rEvent);
