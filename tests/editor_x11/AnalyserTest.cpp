@@ -119,6 +119,9 @@ TEST_F(EditorAnalyser, PeakStandsAtTheFrequencyOfASine) {
 // The audio thread runs all the time; the editor comes and goes under it.
 TEST_F(EditorAnalyser, OpenAndCloseWhileTheAudioRunsLeavesNothingBehind) {
   const Window parent = MavixTest::TopLevelCreate(pX, Layout::WIDTH, Layout::HEIGHT);
+  // A sanitizer's runtime starts a helper thread of its own with the first
+  // thread the program makes: let that happen before the count.
+  std::thread([] {}).join();
   const size_t nThreads = _EntriesIn("/proc/self/task");
   const size_t nFiles = _EntriesIn("/proc/self/fd");
   std::atomic<bool> bStop{false};
