@@ -33,9 +33,10 @@ void CVSTGUI::Init() {
   _wpPlugin = piPlugin;
   _piViewController = ViewControllerCreate();
   if (_piViewController) _piViewController->Init(piPlugin);
+  // The size is left until the host asks: finding it may mean asking the X
+  // server for the screen's resolution, and a host scanning plug-ins may have none.
   _rect.top = 0;
   _rect.left = 0;
-  _RectRefresh();
   // From here on the controller alone keeps the bridge alive.
   piPlugin.reset();
 }

@@ -22,8 +22,9 @@ namespace Mavix {
 
 // The editor window on Linux: a child window of the host's X11 window, drawn
 // with cairo. It opens a display connection of its own when attached and
-// closes it when detached, so nothing touches X before the host opens the
-// editor and the host's own connection is never shared. Events, parameter
+// closes it when detached (asking the size while detached opens one briefly
+// for the screen's resolution), so nothing touches X before the host wants
+// the editor and the host's own connection is never shared. Events, parameter
 // polling and drawing all happen in Idle, on the host's GUI thread: the host's
 // editor idle calls take the place of the reference platform's run loop, and
 // the controller has no thread or timer of its own.
