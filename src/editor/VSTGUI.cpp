@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "editor/AnalyserTapSink.h"
 #include "editor/Plugin.h"
 #include "editor/PluginViewController.h"
 #include "editor/StringObject.h"
@@ -32,9 +33,10 @@ void CVSTGUI::Init() {
   _wpPlugin = piPlugin;
   _piViewController = ViewControllerCreate();
   if (_piViewController) _piViewController->Init(piPlugin);
+  // The size is left until the host asks: finding it may mean asking the X
+  // server for the screen's resolution, and a host scanning plug-ins may have none.
   _rect.top = 0;
   _rect.left = 0;
-  _RectRefresh();
   // From here on the controller alone keeps the bridge alive.
   piPlugin.reset();
 }
@@ -56,6 +58,10 @@ bool CVSTGUI::getRect(ERect** a_ppRect) {
 void CVSTGUI::_ProcessingRateFeed() {
   auto* pSink = dynamic_cast<CProcessingRateSink*>(_piViewController.get());
   if (pSink && _fnProcessingRate) pSink->ProcessingRateSet(_fnProcessingRate());
+}
+
+void CVSTGUI::AnalyserTapSet(CAnalyserTap* a_pTap) {
+  if (auto* pSink = dynamic_cast<CAnalyserTapSink*>(_piViewController.get())) pSink->AnalyserTapSet(a_pTap);
 }
 
 bool CVSTGUI::open(void* a_pParent) {

@@ -10,6 +10,7 @@ class CPlugin;
 
 namespace Mavix {
 
+class CAnalyserTap;
 class CPluginViewController;
 
 // The editor object: created with the instance, it owns the view controller,
@@ -32,6 +33,8 @@ class CVSTGUI : public AEffEditor {
   // Where the controller learns the rate the instance processes at, if it
   // wants to know (a CProcessingRateSink): asked on open and on every idle.
   void ProcessingRateSourceSet(ProcessingRateSource a_fnSource) { _fnProcessingRate = std::move(a_fnSource); }
+  // Where the controller's analyser takes its samples, if it has one (a CAnalyserTapSink).
+  void AnalyserTapSet(CAnalyserTap* a_pTap);
 
   const StrA& ProgramNameGet() const { return _szProgramName; }
   void ProgramNameSet(const StrA& a_rszName) { _szProgramName = a_rszName; }

@@ -1,6 +1,8 @@
 #include "engine/ParamTexts.h"
 
+#include <cctype>
 #include <cstddef>
+#include <cstring>
 
 namespace Mavix {
 
@@ -35,5 +37,37 @@ const SParamField g_aParamUnits[TAG_COUNT] = {
     _Field("dB"), _Field("dB"), _Field("dB"), _Field("dB"), _Field(""),   _Field(""),   _Field(""),
     _Field(""),   _Field(""),   _Field(""),
 };
+
+const char* ParamFullName(int a_nTag) {
+  switch (a_nTag) {
+    case TAG_INPUT_GAIN: return "Input Gain";
+    case TAG_SCALE: return "Scale";
+    case TAG_LOW_CUT: return "Low Cut";
+    case TAG_OVERSAMPLING: return "Oversampling";
+    case TAG_HIGH_QUALITY: return "High Quality";
+    case TAG_BYPASS: return "Bypass";
+    default: break;
+  }
+  // The band names fit their fields whole.
+  static const auto s_aBandNames = [] {
+    struct {
+      char asz[BAND_COUNT][sizeof(SParamField) + 1];
+    } names{};
+    for (int b = 0; b < BAND_COUNT; ++b) std::memcpy(names.asz[b], g_aParamNames[b].ach, sizeof(SParamField));
+    return names;
+  }();
+  return IsBandTag(a_nTag) ? s_aBandNames.asz[BandOfTag(a_nTag)] : "";
+}
+
+std::string ParamSymbol(int a_nTag) {
+  // In a band's name the space only parts number and unit: "31.5 Hz" gives "band_31_5hz".
+  const bool bBand = IsBandTag(a_nTag);
+  std::string szSymbol = bBand ? "band_" : "";
+  for (const char* p = ParamFullName(a_nTag); *p; ++p) {
+    if (*p == '.' || (*p == ' ' && !bBand)) szSymbol += '_';
+    else if (*p != ' ') szSymbol += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  }
+  return szSymbol;
+}
 
 }  // namespace Mavix

@@ -106,7 +106,9 @@ void CPluginDSP::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
     float* apfPiece[CEqualiserEngine::CHANNELS] = {};
     for (int ch = 0; ch < nChannels; ++ch) apfPiece[ch] = a_ppBuffers[ch] + nDone;
     _ParametersTransfer(nPiece);
+    const CAnalyserTap::SBlock tap = _analyserTap.Begin(apfPiece, nChannels, nPiece);
     _engine.Process(apfPiece, nChannels, nPiece);
+    _analyserTap.End(tap, apfPiece, nChannels);
     nDone += nPiece;
   }
 }

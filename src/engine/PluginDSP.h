@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/AnalyserTap.h"
 #include "engine/EqualiserEngine.h"
 #include "engine/ParameterStore.h"
 
@@ -43,6 +44,8 @@ class CPluginDSP {
   int ProcessingFactor() const;
 
   const CEqualiserEngine& Engine() const { return _engine; }
+  // Where an open editor's analyser takes the samples of every block.
+  CAnalyserTap& AnalyserTap() { return _analyserTap; }
 
  private:
   void _ParametersTransfer(int a_nFrames);
@@ -51,6 +54,7 @@ class CPluginDSP {
   CEqualiserEngine _engine;
   std::atomic<float> _fHostRate{CEqualiserEngine::DEFAULT_SAMPLE_RATE};
   std::atomic<int> _nFactorInUse{1};
+  CAnalyserTap _analyserTap;
 };
 
 }  // namespace Mavix

@@ -47,56 +47,56 @@ CPluginInstance* CPluginInstance::Create(double a_fRate, const LV2_Feature* cons
   if (!pMap) return nullptr;
   auto* pLog = static_cast<LV2_Log_Log*>(lv2_features_data(a_ppFeatures, LV2_LOG__log));
   std::unique_ptr<CPluginInstance> pInstance(new CPluginInstance(pMap, pLog));
-  pInstance->m_device.setSampleRate(static_cast<float>(a_fRate));
-  pInstance->m_nIndicationPeriod = static_cast<uint32_t>(std::max(a_fRate, 0.0) * 0.12);
+  pInstance->_device.setSampleRate(static_cast<float>(a_fRate));
+  pInstance->_nIndicationPeriod = static_cast<uint32_t>(std::max(a_fRate, 0.0) * 0.12);
   const auto* pOptions =
       static_cast<const LV2_Options_Option*>(lv2_features_data(a_ppFeatures, LV2_OPTIONS__options));
-  if (const int nBlock = _MaxBlockOf(pOptions, pMap); nBlock > 0) pInstance->m_device.setBlockSize(nBlock);
+  if (const int nBlock = _MaxBlockOf(pOptions, pMap); nBlock > 0) pInstance->_device.setBlockSize(nBlock);
   return pInstance.release();
 }
 
-CPluginInstance::CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog) : m_device(&_SilentHost) {
-  m_uridString = a_pMap->map(a_pMap->handle, LV2_ATOM__String);
-  m_uridPatchKey = a_pMap->map(a_pMap->handle, STATE_PATCH_URI);
-  lv2_log_logger_init(&m_logger, a_pMap, a_pLog);
-  for (float& f : m_afSeen) f = std::numeric_limits<float>::quiet_NaN();
-  m_device.open();
+CPluginInstance::CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog) : _device(&_SilentHost) {
+  _uridString = a_pMap->map(a_pMap->handle, LV2_ATOM__String);
+  _uridPatchKey = a_pMap->map(a_pMap->handle, STATE_PATCH_URI);
+  lv2_log_logger_init(&_logger, a_pMap, a_pLog);
+  for (float& f : _afSeen) f = std::numeric_limits<float>::quiet_NaN();
+  _device.open();
 }
 
-CPluginInstance::~CPluginInstance() { m_device.close(); }
+CPluginInstance::~CPluginInstance() { _device.close(); }
 
 void CPluginInstance::PortConnect(uint32_t a_nPort, void* a_pData) {
   auto* pf = static_cast<float*>(a_pData);
-  if (a_nPort <= PORT_IN_RIGHT) m_apfIn[a_nPort - PORT_IN_LEFT] = pf;
-  else if (a_nPort <= PORT_OUT_RIGHT) m_apfOut[a_nPort - PORT_OUT_LEFT] = pf;
-  else if (a_nPort < PORT_INDICATOR) m_apfControl[a_nPort - PORT_PARAM_FIRST] = pf;
-  else if (a_nPort == PORT_INDICATOR) m_pfIndicator = pf;
+  if (a_nPort <= PORT_IN_RIGHT) _apfIn[a_nPort - PORT_IN_LEFT] = pf;
+  else if (a_nPort <= PORT_OUT_RIGHT) _apfOut[a_nPort - PORT_OUT_LEFT] = pf;
+  else if (a_nPort < PORT_INDICATOR) _apfControl[a_nPort - PORT_PARAM_FIRST] = pf;
+  else if (a_nPort == PORT_INDICATOR) _pfIndicator = pf;
 }
 
 void CPluginInstance::Activate() {
-  m_device.resume();
-  m_device.startProcess();
+  _device.resume();
+  _device.startProcess();
 }
 
 void CPluginInstance::Deactivate() {
-  m_device.stopProcess();
-  m_device.suspend();
+  _device.stopProcess();
+  _device.suspend();
 }
 
 void CPluginInstance::_PortsTransfer() {
   float afNow[PORT_PARAM_COUNT];
-  for (uint32_t i = 0; i < PORT_PARAM_COUNT; ++i) afNow[i] = m_apfControl[i] ? *m_apfControl[i] : m_afSeen[i];
-  if (m_bPortsAdopt) {
-    m_bPortsAdopt = false;
-    std::memcpy(m_afSeen, afNow, sizeof afNow);
+  for (uint32_t i = 0; i < PORT_PARAM_COUNT; ++i) afNow[i] = _apfControl[i] ? *_apfControl[i] : _afSeen[i];
+  if (_bPortsAdopt) {
+    _bPortsAdopt = false;
+    std::memcpy(_afSeen, afNow, sizeof afNow);
     return;
   }
-  auto moved = [&](uint32_t i) { return std::memcmp(&afNow[i], &m_afSeen[i], sizeof(float)) != 0; };
+  auto moved = [&](uint32_t i) { return std::memcmp(&afNow[i], &_afSeen[i], sizeof(float)) != 0; };
   auto store = [&](uint32_t i) {
     const int nTag = TagOfPort(PORT_PARAM_FIRST + i);
-    const bool bWide = m_device.ParamLoad(TAG_SCALE, false) != 0.0f;
-    m_device.ParamStore(nTag, StoreValueOfPort(nTag, afNow[i], bWide), false);
-    m_afSeen[i] = afNow[i];
+    const bool bWide = _device.ParamLoad(TAG_SCALE, false) != 0.0f;
+    _device.ParamStore(nTag, StoreValueOfPort(nTag, afNow[i], bWide), false);
+    _afSeen[i] = afNow[i];
   };
   // Scale first: a band port holds dB, and what it stores depends on Scale.
   const uint32_t iScale = PortOfTag(TAG_SCALE) - PORT_PARAM_FIRST;
@@ -112,19 +112,19 @@ void CPluginInstance::_PortsTransfer() {
 
 void CPluginInstance::Run(uint32_t a_nFrames) {
   _PortsTransfer();
-  if (m_apfIn[0] && m_apfIn[1] && m_apfOut[0] && m_apfOut[1] && a_nFrames > 0) {
-    float* apfIn[2] = {const_cast<float*>(m_apfIn[0]), const_cast<float*>(m_apfIn[1])};
-    m_device.processReplacing(apfIn, m_apfOut, static_cast<VstInt32>(a_nFrames));
+  if (_apfIn[0] && _apfIn[1] && _apfOut[0] && _apfOut[1] && a_nFrames > 0) {
+    float* apfIn[2] = {const_cast<float*>(_apfIn[0]), const_cast<float*>(_apfIn[1])};
+    _device.processReplacing(apfIn, _apfOut, static_cast<VstInt32>(a_nFrames));
   }
   // The meters hold their peaks between takes: taken every 120 ms of audio,
   // as often as the editor polls them, a short overload stays visible to a
   // host that reads the port at its display rate.
-  m_nFramesSinceIndication += a_nFrames;
-  if (m_nFramesSinceIndication >= m_nIndicationPeriod) {
-    m_nFramesSinceIndication = 0;
-    m_device.IndicationUpdate();
+  _nFramesSinceIndication += a_nFrames;
+  if (_nFramesSinceIndication >= _nIndicationPeriod) {
+    _nFramesSinceIndication = 0;
+    _device.IndicationUpdate();
   }
-  if (m_pfIndicator) *m_pfIndicator = m_device.ParamLoad(TAG_INDICATOR, false);
+  if (_pfIndicator) *_pfIndicator = _device.ParamLoad(TAG_INDICATOR, false);
 }
 
 // A save may run while run() goes on: it reads the parameter store alone,
@@ -132,8 +132,8 @@ void CPluginInstance::Run(uint32_t a_nFrames) {
 // host's audio thread. The patch therefore holds what the last block took
 // from the ports.
 LV2_State_Status CPluginInstance::StateSave(LV2_State_Store_Function a_fnStore, LV2_State_Handle a_hState) {
-  const StrA szPatch = m_device.TXPExport(false);
-  return a_fnStore(a_hState, m_uridPatchKey, szPatch.c_str(), szPatch.size() + 1, m_uridString,
+  const StrA szPatch = _device.TXPExport(false);
+  return a_fnStore(a_hState, _uridPatchKey, szPatch.c_str(), szPatch.size() + 1, _uridString,
                    LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
@@ -141,22 +141,22 @@ LV2_State_Status CPluginInstance::StateRestore(LV2_State_Retrieve_Function a_fnR
                                                LV2_State_Handle a_hState) {
   size_t cbValue = 0;
   uint32_t nType = 0, nFlags = 0;
-  const void* pValue = a_fnRetrieve(a_hState, m_uridPatchKey, &cbValue, &nType, &nFlags);
+  const void* pValue = a_fnRetrieve(a_hState, _uridPatchKey, &cbValue, &nType, &nFlags);
   // A state of port values alone (a host's default preset): the ports bring it.
   if (!pValue) return LV2_STATE_SUCCESS;
   const auto* pch = static_cast<const char*>(pValue);
   const void* pZero = cbValue ? std::memchr(pch, 0, cbValue) : nullptr;
-  if (nType != m_uridString || !pZero) {
-    lv2_log_error(&m_logger, "Mavix Graviq: the saved patch is not a text; nothing restored\n");
+  if (nType != _uridString || !pZero) {
+    lv2_log_error(&_logger, "Mavix Graviq: the saved patch is not a text; nothing restored\n");
     return LV2_STATE_ERR_BAD_TYPE;
   }
   const StrA szPatch(std::string(pch, static_cast<const char*>(pZero)));
   const int cbPatch = static_cast<int>(szPatch.size());
-  if (!PatchIsWellFormed(szPatch) || !m_device.PluginChunkSet(szPatch.c_str(), cbPatch, false)) {
-    lv2_log_error(&m_logger, "Mavix Graviq: the saved patch is garbled or not ours; nothing restored\n");
+  if (!PatchIsWellFormed(szPatch) || !_device.PluginChunkSet(szPatch.c_str(), cbPatch, false)) {
+    lv2_log_error(&_logger, "Mavix Graviq: the saved patch is garbled or not ours; nothing restored\n");
     return LV2_STATE_ERR_UNKNOWN;
   }
-  m_bPortsAdopt = true;
+  _bPortsAdopt = true;
   return LV2_STATE_SUCCESS;
 }
 

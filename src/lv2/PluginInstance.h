@@ -37,22 +37,22 @@ class CPluginInstance {
   CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog);
   void _PortsTransfer();
 
-  CDeviceDSP m_device;
-  LV2_URID m_uridString = 0;
-  LV2_URID m_uridPatchKey = 0;
-  LV2_Log_Logger m_logger{};
+  CDeviceDSP _device;
+  LV2_URID _uridString = 0;
+  LV2_URID _uridPatchKey = 0;
+  LV2_Log_Logger _logger{};
 
-  const float* m_apfIn[2] = {};
-  float* m_apfOut[2] = {};
-  const float* m_apfControl[PORT_PARAM_COUNT] = {};
-  float* m_pfIndicator = nullptr;
+  const float* _apfIn[2] = {};
+  float* _apfOut[2] = {};
+  const float* _apfControl[PORT_PARAM_COUNT] = {};
+  float* _pfIndicator = nullptr;
   // The port values as last stored; NaN until the first block stores them all.
-  float m_afSeen[PORT_PARAM_COUNT];
+  float _afSeen[PORT_PARAM_COUNT];
   // Set by a restore (never concurrent with run): the next block takes the
   // ports as they are without storing them, so the restored values stand.
-  bool m_bPortsAdopt = false;
-  uint32_t m_nIndicationPeriod = 0;
-  uint32_t m_nFramesSinceIndication = 0;
+  bool _bPortsAdopt = false;
+  uint32_t _nIndicationPeriod = 0;
+  uint32_t _nFramesSinceIndication = 0;
 };
 
 }  // namespace Mavix::LV2

@@ -4,7 +4,6 @@
 //
 //   mavix_lv2_turtle BUNDLE_DIR DSP_BINARY UI_BINARY
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -31,27 +30,10 @@ std::string _Trimmed(const SParamField& a_rField) {
   return sz;
 }
 
-// The band names are whole in the model ("31.5 Hz"); the host's 8-character
-// fields cut the others short, so their LV2 names are written out here.
+// The Enabled port is Bypass turned round, so it has a name of its own.
 SPortText _PortText(int a_nTag) {
-  if (a_nTag >= TAG_BAND_FIRST && a_nTag <= TAG_BAND_LAST) {
-    const std::string szName = _Trimmed(g_aParamNames[a_nTag - TAG_FIRST]);
-    std::string szSymbol = "band_";
-    for (char c : szName) {
-      if (c == '.') szSymbol += '_';
-      else if (c != ' ') szSymbol += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return {szSymbol, szName};
-  }
-  switch (a_nTag) {
-    case TAG_INPUT_GAIN: return {"input_gain", "Input Gain"};
-    case TAG_SCALE: return {"scale", "Scale"};
-    case TAG_LOW_CUT: return {"low_cut", "Low Cut"};
-    case TAG_OVERSAMPLING: return {"oversampling", "Oversampling"};
-    case TAG_HIGH_QUALITY: return {"high_quality", "High Quality"};
-    case TAG_BYPASS: return {"enabled", "Enabled"};
-    default: return {};
-  }
+  if (a_nTag == TAG_BYPASS) return {"enabled", "Enabled"};
+  return {ParamSymbol(a_nTag), ParamFullName(a_nTag)};
 }
 
 // What the store displays for a plain value of a tag.

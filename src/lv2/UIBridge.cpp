@@ -3,29 +3,37 @@
 namespace Mavix::LV2 {
 
 CUIBridge::CUIBridge(LV2UI_Write_Function a_fnWrite, LV2UI_Controller a_pController, const LV2UI_Touch* a_pTouch,
-                     const LV2UI_Resize* a_pResize)
-    : m_fnWrite(a_fnWrite), m_pController(a_pController), m_pTouch(a_pTouch), m_pResize(a_pResize) {
+                     const LV2UI_Resize* a_pResize, float a_fHostRate)
+    : _fnWrite(a_fnWrite), _pController(a_pController), _pTouch(a_pTouch), _pResize(a_pResize),
+      _fHostRate(a_fHostRate) {
   const CParameterStore defaults;
   for (int nTag = TAG_FIRST; nTag <= TAG_LAST; ++nTag)
-    m_afPort[PortOfTag(nTag)] = PortValueOfStore(nTag, defaults.Load(nTag, false), defaults.Scale());
+    _afPort[PortOfTag(nTag)] = PortValueOfStore(nTag, defaults.Load(nTag, false), defaults.Scale());
 }
 
 void CUIBridge::PortValueTake(uint32_t a_nPort, float a_fValue) {
-  if (a_nPort < PORT_COUNT) m_afPort[a_nPort] = a_fValue;
+  if (a_nPort < PORT_COUNT) _afPort[a_nPort] = a_fValue;
 }
 
-bool CUIBridge::_ScaleWide() const { return m_afPort[PortOfTag(TAG_SCALE)] != 0.0f; }
+// An index that selects no factor keeps the factor in use, as in the engine.
+SProcessingRate CUIBridge::ProcessingRate() {
+  const int32_t nIndex = ParamModel::OversamplingIndex(_afPort[PortOfTag(TAG_OVERSAMPLING)], false);
+  if (ParamModel::IsOversamplingIndex(nIndex)) _nFactorInUse = ParamModel::OversamplingFactor(nIndex);
+  return {_fHostRate, _nFactorInUse};
+}
+
+bool CUIBridge::_ScaleWide() const { return _afPort[PortOfTag(TAG_SCALE)] != 0.0f; }
 
 void CUIBridge::paramAutomationBegin(int32_t a_nTag) {
   CPlugin_base::paramAutomationBegin(a_nTag);
   const uint32_t nPort = PortOfTag(a_nTag);
-  if (m_pTouch && nPort < PORT_COUNT) m_pTouch->touch(m_pTouch->handle, nPort, true);
+  if (_pTouch && nPort < PORT_COUNT) _pTouch->touch(_pTouch->handle, nPort, true);
 }
 
 void CUIBridge::paramAutomationEnd(int32_t a_nTag) {
   CPlugin_base::paramAutomationEnd(a_nTag);
   const uint32_t nPort = PortOfTag(a_nTag);
-  if (m_pTouch && nPort < PORT_COUNT) m_pTouch->touch(m_pTouch->handle, nPort, false);
+  if (_pTouch && nPort < PORT_COUNT) _pTouch->touch(_pTouch->handle, nPort, false);
 }
 
 // The controller speaks normalised values; the store turns one into its
@@ -36,19 +44,19 @@ void CUIBridge::paramValueSet(int32_t a_nTag, float a_fValue) {
   CParameterStore store;
   store.Store(a_nTag, a_fValue, true);
   const float fPort = PortValueOfStore(a_nTag, store.Load(a_nTag, false), _ScaleWide());
-  m_afPort[nPort] = fPort;
-  m_fnWrite(m_pController, nPort, sizeof fPort, 0, &fPort);
+  _afPort[nPort] = fPort;
+  _fnWrite(_pController, nPort, sizeof fPort, 0, &fPort);
 }
 
 float CUIBridge::paramValueGet(int32_t a_nTag) {
-  if (a_nTag == TAG_INDICATOR) return m_afPort[PORT_INDICATOR] != 0.0f ? 1.0f : 0.0f;
+  if (a_nTag == TAG_INDICATOR) return _afPort[PORT_INDICATOR] != 0.0f ? 1.0f : 0.0f;
   const uint32_t nPort = PortOfTag(a_nTag);
   if (nPort >= PORT_COUNT) return 0.0f;
-  return ParamModel::Normalised(a_nTag, StoreValueOfPort(a_nTag, m_afPort[nPort], _ScaleWide()), false);
+  return ParamModel::Normalised(a_nTag, StoreValueOfPort(a_nTag, _afPort[nPort], _ScaleWide()), false);
 }
 
 void CUIBridge::setHostEditorSize(int32_t a_nWidth, int32_t a_nHeight) {
-  if (m_pResize) m_pResize->ui_resize(m_pResize->handle, a_nWidth, a_nHeight);
+  if (_pResize) _pResize->ui_resize(_pResize->handle, a_nWidth, a_nHeight);
 }
 
 }  // namespace Mavix::LV2

@@ -3,6 +3,7 @@
 #include <lv2/ui/ui.h>
 
 #include "editor/Plugin.h"
+#include "editor/ProcessingRateSink.h"
 #include "engine/ParameterStore.h"
 #include "lv2/PortModel.h"
 
@@ -15,7 +16,11 @@ namespace Mavix::LV2 {
 class CUIBridge : public CPlugin {
  public:
   CUIBridge(LV2UI_Write_Function a_fnWrite, LV2UI_Controller a_pController, const LV2UI_Touch* a_pTouch,
-            const LV2UI_Resize* a_pResize);
+            const LV2UI_Resize* a_pResize, float a_fHostRate = 44100.0f);
+
+  // The rate the curve is drawn at: the host's sample rate and the factor
+  // the Oversampling port selects.
+  SProcessingRate ProcessingRate();
 
   // A control port's value as the host reports it.
   void PortValueTake(uint32_t a_nPort, float a_fValue);
@@ -34,11 +39,13 @@ class CUIBridge : public CPlugin {
  private:
   bool _ScaleWide() const;
 
-  LV2UI_Write_Function m_fnWrite;
-  LV2UI_Controller m_pController;
-  const LV2UI_Touch* m_pTouch;
-  const LV2UI_Resize* m_pResize;
-  float m_afPort[PORT_COUNT] = {};
+  LV2UI_Write_Function _fnWrite;
+  LV2UI_Controller _pController;
+  const LV2UI_Touch* _pTouch;
+  const LV2UI_Resize* _pResize;
+  float _fHostRate;
+  int _nFactorInUse = 1;
+  float _afPort[PORT_COUNT] = {};
 };
 
 }  // namespace Mavix::LV2

@@ -10,6 +10,7 @@
 
 #include "editor/x11/X11ViewController.h"
 #include "lv2/UIBridge.h"
+#include "lv2/UIOptions.h"
 
 namespace {
 
@@ -29,9 +30,11 @@ LV2UI_Handle _Instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2
   const auto* pResize = static_cast<const LV2UI_Resize*>(lv2_features_data(a_ppFeatures, LV2_UI__resize));
   try {
     auto pInstance = std::make_unique<SUIInstance>();
-    pInstance->bridge = std::make_shared<LV2::CUIBridge>(a_fnWrite, a_pController, pTouch, pResize);
+    pInstance->bridge = std::make_shared<LV2::CUIBridge>(a_fnWrite, a_pController, pTouch, pResize,
+                                                         LV2::HostSampleRateOption(a_ppFeatures));
     pInstance->view = std::make_shared<CX11ViewController>();
     pInstance->view->Init(pInstance->bridge);
+    pInstance->view->ProcessingRateSet(pInstance->bridge->ProcessingRate());
     if (!pInstance->view->ParentAttach(pParent)) {
       pInstance->view->DeInit();
       return nullptr;
@@ -60,7 +63,9 @@ void _PortEvent(LV2UI_Handle a_h, uint32_t a_nPort, uint32_t a_cbBuffer, uint32_
 
 int _Idle(LV2UI_Handle a_h) {
   try {
-    static_cast<SUIInstance*>(a_h)->view->Idle();
+    auto* pInstance = static_cast<SUIInstance*>(a_h);
+    pInstance->view->ProcessingRateSet(pInstance->bridge->ProcessingRate());
+    pInstance->view->Idle();
   } catch (...) {
   }
   return 0;

@@ -23,6 +23,7 @@ CDeviceDSP::CDeviceDSP(audioMasterCallback a_pHostCallback)
   }
   pEditor->ProcessingRateSourceSet(
       [this] { return SProcessingRate{ProcessingHostRate(), ProcessingFactor()}; });
+  pEditor->AnalyserTapSet(&AnalyserTap());
   setEditor(pEditor.release());
 }
 

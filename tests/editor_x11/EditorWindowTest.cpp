@@ -2,7 +2,6 @@
 // window, the editor opened in it, the user's mouse played through XTest, and
 // the host callback recording what the plug-in reports.
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 // After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
@@ -11,14 +10,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "PluginHost.h"
+#include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
 #include "engine/ParameterModel.h"
@@ -48,8 +46,7 @@ class EditorWindow : public ::testing::Test {
     if (!xvfb.Running()) GTEST_SKIP() << xvfb.Why();
     pX = XOpenDisplay(xvfb.Name().c_str());
     ASSERT_NE(pX, nullptr);
-    int nEvent = 0, nError = 0, nMajor = 0, nMinor = 0;
-    if (!XTestQueryExtension(pX, &nEvent, &nError, &nMajor, &nMinor)) GTEST_SKIP() << "no XTest on the server";
+    if (!MavixTest::XTestAvailable(pX)) GTEST_SKIP() << "no XTest on the server";
     pHost.emplace(MAVIX_PLUGIN_PATH);
     effect = pHost->Create();
     ASSERT_NE(effect, nullptr);
@@ -62,23 +59,8 @@ class EditorWindow : public ::testing::Test {
     if (pX) XCloseDisplay(pX);
   }
 
-  Window TopLevelCreate() {
-    const Window window = XCreateSimpleWindow(pX, DefaultRootWindow(pX), 0, 0, Layout::WIDTH, Layout::HEIGHT, 0,
-                                              0, WhitePixel(pX, DefaultScreen(pX)));
-    XMapWindow(pX, window);
-    XSync(pX, False);
-    return window;
-  }
-  std::vector<Window> Children(Window a_parent) {
-    Window root = 0, parent = 0;
-    Window* pChildren = nullptr;
-    unsigned nCount = 0;
-    XSync(pX, False);
-    std::vector<Window> v;
-    if (XQueryTree(pX, a_parent, &root, &parent, &pChildren, &nCount)) v.assign(pChildren, pChildren + nCount);
-    if (pChildren) XFree(pChildren);
-    return v;
-  }
+  Window TopLevelCreate() { return MavixTest::TopLevelCreate(pX, Layout::WIDTH, Layout::HEIGHT); }
+  std::vector<Window> Children(Window a_parent) { return MavixTest::ChildWindows(pX, a_parent); }
   // Opens the editor in the parent and lets it draw; the editor's own window.
   Window EditorOpen(Window a_parent) {
     pHost->Dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(a_parent)));
@@ -90,15 +72,8 @@ class EditorWindow : public ::testing::Test {
   void Idle(int a_nCalls = 1) {
     for (int i = 0; i < a_nCalls; ++i) pHost->Dispatch(effect, effEditIdle);
   }
-  // Idles until the condition holds; the bound only keeps a broken editor from hanging the test.
   bool IdleUntil(const std::function<bool()>& a_fnDone) {
-    XSync(pX, False);
-    for (int i = 0; i < 2000; ++i) {
-      Idle();
-      if (a_fnDone()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return MavixTest::IdleUntil(pX, [this] { Idle(); }, a_fnDone);
   }
   std::vector<SEdit> Edits() {
     std::vector<SEdit> v;
@@ -113,16 +88,11 @@ class EditorWindow : public ::testing::Test {
     return !v.empty() && v.back().nOpcode == audioMasterEndEdit;
   }
   void PointerTo(Window a_window, int a_x, int a_y) {
-    int xRoot = 0, yRoot = 0;
-    Window child = 0;
-    XTranslateCoordinates(pX, a_window, DefaultRootWindow(pX), a_x, a_y, &xRoot, &yRoot, &child);
-    XTestFakeMotionEvent(pX, -1, xRoot, yRoot, 0);
-    XSync(pX, False);
+    MavixTest::PointerTo(pX, a_window, a_x, a_y);
     Idle();
   }
   void Button(unsigned a_nButton, bool a_bPress) {
-    XTestFakeButtonEvent(pX, a_nButton, a_bPress, 0);
-    XSync(pX, False);
+    MavixTest::ButtonSend(pX, a_nButton, a_bPress);
     Idle();
   }
   void Click(Window a_window, int a_x, int a_y, unsigned a_nButton = Button1) {
@@ -149,29 +119,7 @@ class EditorWindow : public ::testing::Test {
     if (a_bFine) Key(XK_Shift_L, false);
   }
   std::vector<uint32_t> Pixels(Window a_window, const Layout::SRect& a_rRect) {
-    XSync(pX, False);
-    XImage* pImage = XGetImage(pX, a_window, a_rRect.x, a_rRect.y, a_rRect.w, a_rRect.h, AllPlanes, ZPixmap);
-    std::vector<uint32_t> v;
-    if (!pImage) return v;
-    for (int y = 0; y < a_rRect.h; ++y)
-      for (int x = 0; x < a_rRect.w; ++x) v.push_back(static_cast<uint32_t>(XGetPixel(pImage, x, y)) & 0xffffffu);
-    XDestroyImage(pImage);
-    return v;
-  }
-  bool ScreenshotWrite(Window a_window, const char* a_szPath) {
-    const std::vector<uint32_t> v = Pixels(a_window, {0, 0, Layout::WIDTH, Layout::HEIGHT});
-    if (v.size() != static_cast<size_t>(Layout::WIDTH) * Layout::HEIGHT) return false;
-    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Layout::WIDTH, Layout::HEIGHT);
-    cairo_surface_flush(pSurface);
-    unsigned char* pData = cairo_image_surface_get_data(pSurface);
-    const int nStride = cairo_image_surface_get_stride(pSurface);
-    for (int y = 0; y < Layout::HEIGHT; ++y)
-      for (int x = 0; x < Layout::WIDTH; ++x)
-        reinterpret_cast<uint32_t*>(pData + y * nStride)[x] = v[static_cast<size_t>(y) * Layout::WIDTH + x];
-    cairo_surface_mark_dirty(pSurface);
-    const bool bWritten = cairo_surface_write_to_png(pSurface, a_szPath) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(pSurface);
-    return bWritten;
+    return MavixTest::WindowPixels(pX, a_window, {a_rRect.x, a_rRect.y, a_rRect.w, a_rRect.h});
   }
 
   MavixTest::CXvfbServer xvfb;
@@ -293,7 +241,7 @@ TEST_F(EditorWindow, HostChangesShowInTheDrawnFader) {
   const std::vector<uint32_t> vSwitch = Pixels(editor, lowCut);
   EXPECT_TRUE(IdleUntil([&] { return Pixels(editor, lowCut) != vSwitch; }));
   Idle(5);
-  EXPECT_TRUE(ScreenshotWrite(editor, MAVIX_SCREENSHOT_PATH));
+  EXPECT_TRUE(MavixTest::WindowScreenshotWrite(pX, editor, Layout::WIDTH, Layout::HEIGHT, MAVIX_SCREENSHOT_PATH));
 }
 
 TEST_F(EditorWindow, ReopensInANewParentAndClosesWithTheInstance) {
@@ -325,6 +273,33 @@ TEST_F(EditorWindow, SurvivesTheHostDestroyingItsWindowFirst) {
   // Opening again in a live window still works.
   const Window editor = EditorOpen(TopLevelCreate());
   EXPECT_NE(editor, 0u);
+}
+
+// The pointer over a fader's thumb shows the band's value (over the plot's
+// top right corner); a different value shows differently; off the window it goes.
+TEST_F(EditorWindow, HoveringAFaderShowsItsValue) {
+  const Window editor = EditorOpen(TopLevelCreate());
+  ASSERT_NE(editor, 0u);
+  const int nTag = Mavix::TAG_BAND_FIRST + 8;
+  const int xRight = Layout::BANDS_X + Mavix::BAND_COUNT * Layout::COLUMN_WIDTH;
+  const Layout::SRect tip{xRight - 300, Layout::FADER_TOP - 4, 294, 20};
+  PointerTo(editor, 2, 2);
+  Idle(3);
+  const std::vector<uint32_t> vNone = Pixels(editor, tip);
+  std::vector<std::vector<uint32_t>> vShown;
+  for (const float fValue : {0.625f, 0.375f}) {
+    effect->setParameter(effect, _HostIndexOf(nTag), fValue);
+    Idle(3);
+    PointerTo(editor, Layout::ColumnCentreX(Layout::FaderColumn(nTag)), static_cast<int>(Layout::ValueToY(fValue)));
+    ASSERT_TRUE(IdleUntil([&] { return Pixels(editor, tip) != vNone; })) << fValue;
+    vShown.push_back(Pixels(editor, tip));
+    PointerTo(editor, 2, 2);
+    ASSERT_TRUE(IdleUntil([&] { return Pixels(editor, tip) == vNone; })) << fValue;
+  }
+  EXPECT_NE(vShown[0], vShown[1]);
+  // Over the curve away from the thumbs: the frequency and the level there.
+  PointerTo(editor, Layout::ColumnCentreX(Layout::BandColumn(20)) + 6, Layout::FADER_BOTTOM - 10);
+  EXPECT_TRUE(IdleUntil([&] { return Pixels(editor, tip) != vNone; }));
 }
 
 }  // namespace

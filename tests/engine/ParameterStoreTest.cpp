@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/ParamTexts.h"
 #include "engine/PluginDSP.h"
 
 namespace {
@@ -63,6 +64,25 @@ TEST(ParameterStore, NamesAndUnitsByTag) {
     EXPECT_EQ(_Name(nTag), std::string(16, 'x'));
     EXPECT_EQ(_Units(nTag), std::string(16, 'x'));
     EXPECT_EQ(_Display(CPluginDSP(), nTag), std::string(16, 'x'));
+  }
+}
+
+// The whole names and symbols, for formats with room for more than 8 characters.
+TEST(ParameterStore, FullNamesAndSymbolsByTag) {
+  struct SCase {
+    int nTag;
+    const char* szName;
+    const char* szSymbol;
+  };
+  const SCase aCases[] = {
+      {2, "15 Hz", "band_15hz"},           {5, "31.5 Hz", "band_31_5hz"},
+      {30, "10000 Hz", "band_10000hz"},    {34, "Input Gain", "input_gain"},
+      {36, "Low Cut", "low_cut"},          {37, "Oversampling", "oversampling"},
+      {38, "High Quality", "high_quality"}, {39, "Bypass", "bypass"},
+  };
+  for (const SCase& c : aCases) {
+    EXPECT_STREQ(ParamFullName(c.nTag), c.szName);
+    EXPECT_EQ(ParamSymbol(c.nTag), c.szSymbol);
   }
 }
 

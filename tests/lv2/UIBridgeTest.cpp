@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/urid/urid.h>
+
+#include <string>
 #include <vector>
 
 #include "engine/ParameterModel.h"
 #include "lv2/UIBridge.h"
+#include "lv2/UIOptions.h"
 
 namespace {
 
@@ -79,6 +86,60 @@ TEST_F(UIBridge, StartsAtTheDefaultsAndShowsTheIndicatorPort) {
   bridge.PortValueTake(Mavix::LV2::PORT_INDICATOR, 1.0f);
   EXPECT_FLOAT_EQ(bridge.paramValueGet(Mavix::TAG_INDICATOR), 1.0f);
   EXPECT_TRUE(vWritten.empty());
+}
+
+// The curve follows the Oversampling port; a port value that selects no
+// factor keeps the one in use, as the engine does.
+TEST_F(UIBridge, ProcessingRateFollowsTheOversamplingPort) {
+  EXPECT_EQ(bridge.ProcessingRate(), (Mavix::SProcessingRate{44100.0f, 1}));
+  bridge.PortValueTake(PortOfTag(Mavix::TAG_OVERSAMPLING), 3.0f);
+  EXPECT_EQ(bridge.ProcessingRate(), (Mavix::SProcessingRate{44100.0f, 8}));
+  bridge.PortValueTake(PortOfTag(Mavix::TAG_OVERSAMPLING), 7.0f);
+  EXPECT_EQ(bridge.ProcessingRate().nFactor, 8);
+  CUIBridge bridge96k{&UIBridge::_Write, this, nullptr, nullptr, 96000.0f};
+  EXPECT_EQ(bridge96k.ProcessingRate(), (Mavix::SProcessingRate{96000.0f, 1}));
+}
+
+// A host's map: URIs numbered by first use.
+class CUridMap {
+ public:
+  LV2_URID_Map map{this, &CUridMap::_Map};
+
+ private:
+  static LV2_URID _Map(LV2_URID_Map_Handle a_h, const char* a_szUri) {
+    auto& v = static_cast<CUridMap*>(a_h)->_vUris;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (v[i] == a_szUri) return static_cast<LV2_URID>(i + 1);
+    v.emplace_back(a_szUri);
+    return static_cast<LV2_URID>(v.size());
+  }
+  std::vector<std::string> _vUris;
+};
+
+TEST(UIOptions, SampleRateFromTheHostsOptionsElseDefault) {
+  CUridMap uridMap;
+  LV2_URID_Map* pMap = &uridMap.map;
+  const float fRate = 48000.0f;
+  const double fRateDouble = 88200.0;
+  const LV2_Options_Option aFloat[] = {
+      {LV2_OPTIONS_INSTANCE, 0, pMap->map(pMap->handle, LV2_PARAMETERS__sampleRate), sizeof fRate,
+       pMap->map(pMap->handle, LV2_ATOM__Float), &fRate},
+      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  const LV2_Options_Option aDouble[] = {
+      {LV2_OPTIONS_INSTANCE, 0, pMap->map(pMap->handle, LV2_PARAMETERS__sampleRate), sizeof fRateDouble,
+       pMap->map(pMap->handle, LV2_ATOM__Double), &fRateDouble},
+      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  const LV2_Feature mapFeature{LV2_URID__map, pMap};
+  const LV2_Feature floatFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(aFloat)};
+  const LV2_Feature doubleFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(aDouble)};
+  const LV2_Feature* const apWithFloat[] = {&mapFeature, &floatFeature, nullptr};
+  const LV2_Feature* const apWithDouble[] = {&mapFeature, &doubleFeature, nullptr};
+  const LV2_Feature* const apNoMap[] = {&floatFeature, nullptr};
+  const LV2_Feature* const apNone[] = {nullptr};
+  EXPECT_FLOAT_EQ(Mavix::LV2::HostSampleRateOption(apWithFloat), 48000.0f);
+  EXPECT_FLOAT_EQ(Mavix::LV2::HostSampleRateOption(apWithDouble), 88200.0f);
+  EXPECT_FLOAT_EQ(Mavix::LV2::HostSampleRateOption(apNoMap), 44100.0f);
+  EXPECT_FLOAT_EQ(Mavix::LV2::HostSampleRateOption(apNone), 44100.0f);
 }
 
 }  // namespace

@@ -11,17 +11,15 @@
 // After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "LV2TestHost.h"
+#include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
 #include "engine/ParameterModel.h"
@@ -47,8 +45,7 @@ class LV2UI : public ::testing::Test {
     if (!xvfb.Running()) GTEST_SKIP() << xvfb.Why();
     pX = XOpenDisplay(xvfb.Name().c_str());
     ASSERT_NE(pX, nullptr);
-    int nEvent = 0, nError = 0, nMajor = 0, nMinor = 0;
-    if (!XTestQueryExtension(pX, &nEvent, &nError, &nMajor, &nMinor)) GTEST_SKIP() << "no XTest on the server";
+    if (!MavixTest::XTestAvailable(pX)) GTEST_SKIP() << "no XTest on the server";
     ASSERT_TRUE(world.Plugin());
 
     // The UI as lilv describes it: its class and its binary.
@@ -72,10 +69,7 @@ class LV2UI : public ::testing::Test {
     pIdle = static_cast<const LV2UI_Idle_Interface*>(pDescriptor->extension_data(LV2_UI__idleInterface));
     ASSERT_NE(pIdle, nullptr);
 
-    parent = XCreateSimpleWindow(pX, DefaultRootWindow(pX), 0, 0, Layout::WIDTH, Layout::HEIGHT, 0, 0,
-                                 WhitePixel(pX, DefaultScreen(pX)));
-    XMapWindow(pX, parent);
-    XSync(pX, False);
+    parent = MavixTest::TopLevelCreate(pX, Layout::WIDTH, Layout::HEIGHT);
 
     touch = {this, [](LV2UI_Feature_Handle a_h, uint32_t a_nPort, bool a_bGrabbed) {
                static_cast<LV2UI*>(a_h)->vReports.push_back(
@@ -117,37 +111,19 @@ class LV2UI : public ::testing::Test {
     for (int i = 0; i < a_nCalls; ++i) EXPECT_EQ(pIdle->idle(hUI), 0);
   }
   bool IdleUntil(const std::function<bool()>& a_fnDone) {
-    XSync(pX, False);
-    for (int i = 0; i < 2000; ++i) {
-      Idle();
-      if (a_fnDone()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return MavixTest::IdleUntil(pX, [this] { Idle(); }, a_fnDone);
   }
   Window Widget() const { return static_cast<Window>(reinterpret_cast<uintptr_t>(widget)); }
   void PointerTo(int a_x, int a_y) {
-    int xRoot = 0, yRoot = 0;
-    Window child = 0;
-    XTranslateCoordinates(pX, Widget(), DefaultRootWindow(pX), a_x, a_y, &xRoot, &yRoot, &child);
-    XTestFakeMotionEvent(pX, -1, xRoot, yRoot, 0);
-    XSync(pX, False);
+    MavixTest::PointerTo(pX, Widget(), a_x, a_y);
     Idle();
   }
   void Button(bool a_bPress) {
-    XTestFakeButtonEvent(pX, Button1, a_bPress, 0);
-    XSync(pX, False);
+    MavixTest::ButtonSend(pX, Button1, a_bPress);
     Idle();
   }
   std::vector<uint32_t> Pixels(const Layout::SRect& a_rRect) {
-    XSync(pX, False);
-    XImage* pImage = XGetImage(pX, Widget(), a_rRect.x, a_rRect.y, a_rRect.w, a_rRect.h, AllPlanes, ZPixmap);
-    std::vector<uint32_t> v;
-    if (!pImage) return v;
-    for (int y = 0; y < a_rRect.h; ++y)
-      for (int x = 0; x < a_rRect.w; ++x) v.push_back(static_cast<uint32_t>(XGetPixel(pImage, x, y)) & 0xffffffu);
-    XDestroyImage(pImage);
-    return v;
+    return MavixTest::WindowPixels(pX, Widget(), {a_rRect.x, a_rRect.y, a_rRect.w, a_rRect.h});
   }
   void PortEvent(uint32_t a_nPort, float a_fValue) {
     pDescriptor->port_event(hUI, a_nPort, sizeof a_fValue, 0, &a_fValue);
@@ -172,12 +148,7 @@ class LV2UI : public ::testing::Test {
 };
 
 TEST_F(LV2UI, EmbedsInTheParentAndTellsItsSize) {
-  Window root = 0, ofWidget = 0;
-  Window* pChildren = nullptr;
-  unsigned nCount = 0;
-  ASSERT_TRUE(XQueryTree(pX, Widget(), &root, &ofWidget, &pChildren, &nCount));
-  if (pChildren) XFree(pChildren);
-  EXPECT_EQ(ofWidget, parent);
+  EXPECT_EQ(MavixTest::ChildWindows(pX, parent), std::vector<Window>{Widget()});
   ASSERT_EQ(vSizes.size(), 1u);
   EXPECT_EQ(vSizes[0], std::make_pair(Layout::WIDTH, Layout::HEIGHT));
 }

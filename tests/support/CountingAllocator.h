@@ -12,6 +12,15 @@ namespace MavixTest {
 
 inline std::atomic<bool> g_bAllocationCounting{false};
 inline std::atomic<long> g_nAllocations{0};
+// A thread that others are watched beside (a GUI thread next to the audio
+// thread) turns counting off for itself.
+inline thread_local bool t_bAllocationCountingHere = true;
+
+class CNotCountedHere {
+ public:
+  CNotCountedHere() { t_bAllocationCountingHere = false; }
+  ~CNotCountedHere() { t_bAllocationCountingHere = true; }
+};
 
 // Counts the allocations made while it lives.
 class CAllocationCounter {
@@ -33,7 +42,7 @@ class CAllocationCounter {
 #endif
 
 void* operator new(std::size_t a_cb) {
-  if (MavixTest::g_bAllocationCounting.load(std::memory_order_relaxed))
+  if (MavixTest::g_bAllocationCounting.load(std::memory_order_relaxed) && MavixTest::t_bAllocationCountingHere)
     MavixTest::g_nAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(a_cb ? a_cb : 1)) return p;
   throw std::bad_alloc();

@@ -58,6 +58,10 @@ SRect InputArea() {
   return {k_nGraphRight, k_nHeaderBottom, WIDTH - k_nGraphRight, k_nGraphBottom - k_nHeaderBottom};
 }
 
+SRect AnalyserShowArea() { return {336, 12, 108, 22}; }
+SRect PeakHoldArea() { return {448, 12, 64, 22}; }
+SRect SizeArea() { return {516, 12, 60, 22}; }
+
 SRect SwitchArea(int a_nSwitch) {
   return {k_nSwitchLeft + a_nSwitch * (k_nSwitchWidth + k_nSwitchGap), k_nSwitchTop, k_nSwitchWidth,
           k_nSwitchHeight};

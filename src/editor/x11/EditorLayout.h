@@ -34,6 +34,11 @@ SRect LampArea();        // the overload lamp
 SRect GraphArea();       // dB scale, faders, curve and frequency labels
 SRect InputArea();       // the input gain fader with its label and value
 SRect SwitchArea(int a_nSwitch);  // one of the SWITCH_COUNT switches
+// The analyser's buttons in the header: what it shows, and its peak-hold line.
+SRect AnalyserShowArea();
+SRect PeakHoldArea();
+// The editor's size button.
+SRect SizeArea();
 
 // Switches from left to right and the tags they show.
 inline constexpr int SWITCH_COUNT = 5;

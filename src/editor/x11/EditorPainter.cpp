@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/x11/ResponseCurve.h"
+#include "editor/x11/SpectrumAnalyser.h"
 #include "engine/ParamTexts.h"
 #include "engine/ParameterStore.h"
 
@@ -35,6 +36,8 @@ constexpr SColour k_switchOn{0.227, 0.431, 0.647};
 constexpr SColour k_bypassOn{0.690, 0.227, 0.208};
 constexpr SColour k_lampOn{1.0, 0.227, 0.165};
 constexpr SColour k_lampOff{0.263, 0.098, 0.090};
+constexpr SColour k_spectrumIn{0.400, 0.478, 0.557};
+constexpr SColour k_spectrumOut{0.290, 0.647, 0.655};
 
 constexpr double k_fPi = std::numbers::pi;
 
@@ -134,7 +137,82 @@ void _CurvePaint(cairo_t* a_pCairo, const CResponseCurve& a_rCurve, double a_fRa
   cairo_stroke(a_pCairo);
 }
 
+// The analyser's level axis: 0 dB (a full-scale sine) at the plot's top.
+constexpr double k_fSpectrumFloorDb = -96.0;
+
+double _SpectrumY(double a_fDb) {
+  using namespace EditorLayout;
+  const double yTop = FADER_TOP - 8, yBottom = FADER_BOTTOM + 8;
+  return yTop + std::clamp(a_fDb / k_fSpectrumFloorDb, 0.0, 1.0) * (yBottom - yTop);
+}
+
+// One pixel column spans the frequencies from its left to its right edge; the
+// highest bin among them stands for it, so no narrow peak falls between columns.
+void _SpectrumPath(cairo_t* a_pCairo, const CSpectrumAnalyser& a_rAnalyser, CSpectrumAnalyser::eSignal a_eSignal,
+                   bool a_bPeak, double a_xFirst, double a_xLast) {
+  cairo_new_path(a_pCairo);
+  for (double x = a_xFirst; x <= a_xLast; x += 1.0) {
+    const double fFrom = EditorLayout::XToFrequency(x - 0.5), fTo = EditorLayout::XToFrequency(x + 0.5);
+    const double fDb = a_bPeak ? a_rAnalyser.PeakDb(a_eSignal, fFrom, fTo) : a_rAnalyser.LevelDb(a_eSignal, fFrom, fTo);
+    cairo_line_to(a_pCairo, x, _SpectrumY(fDb));
+  }
+}
+
+void _SpectrumPaint(cairo_t* a_pCairo, const SAnalyserView& a_rView, double a_fHostRate) {
+  using namespace EditorLayout;
+  if (!a_rView.pAnalyser || a_rView.eShow == eAnalyserShow::Off) return;
+  const double xFirst = BANDS_X;
+  const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_fHostRate * 0.5));
+  const double yBottom = FADER_BOTTOM + 8;
+  struct SShown {
+    CSpectrumAnalyser::eSignal eSignal;
+    const SColour& rColour;
+    bool bFilled;
+  };
+  const SShown aShown[] = {{CSpectrumAnalyser::INPUT, k_spectrumIn, false},
+                           {CSpectrumAnalyser::OUTPUT, k_spectrumOut, true}};
+  for (const SShown& shown : aShown) {
+    const bool bInput = shown.eSignal == CSpectrumAnalyser::INPUT;
+    if (a_rView.eShow != eAnalyserShow::Both && (a_rView.eShow == eAnalyserShow::Input) != bInput) continue;
+    _SpectrumPath(a_pCairo, *a_rView.pAnalyser, shown.eSignal, false, xFirst, xLast);
+    if (shown.bFilled) {
+      cairo_path_t* pLine = cairo_copy_path(a_pCairo);
+      cairo_line_to(a_pCairo, xLast, yBottom);
+      cairo_line_to(a_pCairo, xFirst, yBottom);
+      cairo_close_path(a_pCairo);
+      _Colour(a_pCairo, shown.rColour, 0.30);
+      cairo_fill(a_pCairo);
+      cairo_append_path(a_pCairo, pLine);
+      cairo_path_destroy(pLine);
+    }
+    _Colour(a_pCairo, shown.rColour, 0.9);
+    cairo_set_line_width(a_pCairo, 1.0);
+    cairo_stroke(a_pCairo);
+    if (a_rView.bPeakHold) {
+      _SpectrumPath(a_pCairo, *a_rView.pAnalyser, shown.eSignal, true, xFirst, xLast);
+      _Colour(a_pCairo, shown.rColour, 0.6);
+      cairo_set_line_width(a_pCairo, 1.0);
+      cairo_stroke(a_pCairo);
+    }
+  }
+}
+
 }  // namespace
+
+const char* AnalyserShowText(eAnalyserShow a_eShow) {
+  switch (a_eShow) {
+    case eAnalyserShow::Off: return "Analyser: off";
+    case eAnalyserShow::Input: return "Analyser: input";
+    case eAnalyserShow::Output: return "Analyser: output";
+    case eAnalyserShow::Both: return "Analyser: both";
+  }
+  return "";
+}
+
+const char* AnalyserShowWord(eAnalyserShow a_eShow) {
+  static const char* const s_aszWords[] = {"off", "input", "output", "both"};
+  return s_aszWords[static_cast<int>(a_eShow)];
+}
 
 void DisplayText(const CParameterStore& a_rValues, int a_nTag, char (&a_rszText)[9]) {
   a_rszText[0] = '\0';
@@ -145,13 +223,27 @@ void BackgroundPaint(cairo_t* a_pCairo) {
   _Fill(a_pCairo, {0, 0, EditorLayout::WIDTH, EditorLayout::HEIGHT}, k_panel);
 }
 
-void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nReadoutTag) {
+void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nReadoutTag,
+                 const SAnalyserView& a_rAnalyser) {
   const SRect area = EditorLayout::HeaderArea();
   _AreaBegin(a_pCairo, area);
   _Colour(a_pCairo, k_text);
   _Text(a_pCairo, 16, 29, "Mavix Graviq", 19, eAlign::Left, true);
   _Colour(a_pCairo, k_textDim);
   _Text(a_pCairo, 172, 29, "32-band graphic equaliser", 11, eAlign::Left);
+  const auto _Button = [&](const SRect& a_rArea, const char* a_szText, bool a_bOn) {
+    _RoundedRect(a_pCairo, a_rArea.x + 0.5, a_rArea.y + 0.5, a_rArea.w - 1, a_rArea.h - 1, 4);
+    _Colour(a_pCairo, a_bOn ? k_switchOn : k_switchOff);
+    cairo_fill(a_pCairo);
+    _Colour(a_pCairo, k_text);
+    _Text(a_pCairo, a_rArea.x + a_rArea.w / 2.0, a_rArea.y + a_rArea.h / 2.0 + 3.5, a_szText, 9.5, eAlign::Centre);
+  };
+  _Button(EditorLayout::AnalyserShowArea(), AnalyserShowText(a_rAnalyser.eShow),
+          a_rAnalyser.eShow != eAnalyserShow::Off);
+  _Button(EditorLayout::PeakHoldArea(), "Peak hold", a_rAnalyser.bPeakHold);
+  char szSize[32];
+  std::snprintf(szSize, sizeof szSize, "Size %gx", a_rAnalyser.fScale);
+  _Button(EditorLayout::SizeArea(), szSize, false);
   if (a_nReadoutTag >= TAG_FIRST && a_nReadoutTag <= TAG_LAST) {
     char szValue[9];
     DisplayText(a_rValues, a_nReadoutTag, szValue);
@@ -159,7 +251,7 @@ void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nRea
     const std::string szUnit = _Field(g_aParamUnits[a_nReadoutTag - TAG_FIRST]);
     if (!szUnit.empty()) szReadout += " " + szUnit;
     _Colour(a_pCairo, k_accent);
-    _Text(a_pCairo, 740, 29, szReadout.c_str(), 14, eAlign::Right, true);
+    _Text(a_pCairo, 740, 29, szReadout.c_str(), 12, eAlign::Right, true);
   }
   cairo_restore(a_pCairo);
 }
@@ -175,13 +267,15 @@ void LampPaint(cairo_t* a_pCairo, bool a_bOverload) {
   cairo_restore(a_pCairo);
 }
 
-void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResponseCurve& a_rCurve) {
+void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResponseCurve& a_rCurve,
+                const SAnalyserView& a_rAnalyser, const std::string& a_rszHover) {
   using namespace EditorLayout;
   const SRect area = GraphArea();
   _AreaBegin(a_pCairo, area);
   const int xRight = BANDS_X + BAND_COUNT * COLUMN_WIDTH;
   const SRect plot{BANDS_X, FADER_TOP - 8, xRight - BANDS_X, FADER_BOTTOM - FADER_TOP + 16};
   _Fill(a_pCairo, plot, k_plot);
+  _SpectrumPaint(a_pCairo, a_rAnalyser, a_rCurve.HostRate());
 
   // The dB grid follows Scale: a line every sixth of the range, labelled every half.
   const double fRange = ParamModel::BandRangeDb(a_rValues.Scale());
@@ -213,6 +307,19 @@ void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResp
     _Text(a_pCairo, x, FADER_BOTTOM + 26, BandAxisLabel(b), 8.5, eAlign::Centre);
   }
   _Text(a_pCairo, (BANDS_X + xRight) / 2.0, FADER_BOTTOM + 42, "Hz", 9, eAlign::Centre);
+  if (!a_rszHover.empty()) {
+    // Over everything, in the plot's top right corner.
+    cairo_select_font_face(a_pCairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(a_pCairo, 11);
+    cairo_text_extents_t extents;
+    cairo_text_extents(a_pCairo, a_rszHover.c_str(), &extents);
+    const double w = extents.x_advance + 16, x = xRight - 6 - w, y = FADER_TOP - 4;
+    _RoundedRect(a_pCairo, x, y, w, 20, 4);
+    _Colour(a_pCairo, k_panel, 0.92);
+    cairo_fill(a_pCairo);
+    _Colour(a_pCairo, k_text);
+    _Text(a_pCairo, x + 8, y + 14, a_rszHover.c_str(), 11, eAlign::Left, true);
+  }
   cairo_restore(a_pCairo);
 }
 

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "editor/Plugin.h"
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/X11ErrorTrap.h"
+#include "engine/ParamTexts.h"
 #include "engine/ParameterModel.h"
 
 namespace Mavix {
@@ -21,8 +24,12 @@ constexpr double k_fFineFactor = 0.1;
 constexpr double k_fWheelStep = 1.0 / 96.0;  // a quarter dB in the +/-12 dB range
 constexpr unsigned k_nFineModifiers = ShiftMask | ControlMask;
 
+// Room for well over a second at 192 kHz: the editor drains the ring at every idle.
+constexpr size_t k_nRingFrames = size_t{1} << 18;
+constexpr size_t k_nDrainFrames = 8192;
+
 constexpr long k_nEventMask =
-    ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | StructureNotifyMask;
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
 
 float _Clamp01(double a_f) { return static_cast<float>(std::clamp(a_f, 0.0, 1.0)); }
 
@@ -30,8 +37,143 @@ float _Clamp01(double a_f) { return static_cast<float>(std::clamp(a_f, 0.0, 1.0)
 
 CX11ViewController::~CX11ViewController() { _WindowRelease(); }
 
+void CX11ViewController::AnalyserTapSet(CAnalyserTap* a_pTap) {
+  _AnalyserDetach();
+  _pTap = a_pTap;
+  if (_pDisplay) _AnalyserAttach();
+}
+
+// Made here and handed over, both on the GUI thread; the audio thread only
+// ever writes into a ring that is attached.
+void CX11ViewController::_AnalyserAttach() {
+  if (!_pTap || _pRing) return;
+  _analyser.RateSet(_rate.fHostRate);
+  _analyser.Clear();
+  _vDrained.resize(k_nDrainFrames);
+  _pRing = std::make_unique<CAnalyserRing>(k_nRingFrames);
+  _pTap->Attach(_pRing.get());
+}
+
+void CX11ViewController::_AnalyserDetach() {
+  if (!_pRing) return;
+  _pTap->Detach();
+  _pRing.reset();
+}
+
+void CX11ViewController::_AnalyserDrain() {
+  if (!_pRing) return;
+  // Frames older than one analysis frame would only be analysed to be
+  // overwritten; a host that runs faster than real time makes many.
+  _pRing->Keep(_analyser.FrameSize());
+  bool bNew = false;
+  for (size_t nLeft = _analyser.FrameSize(); nLeft > 0;) {
+    const size_t n = _pRing->Read(_vDrained.data(), std::min(nLeft, _vDrained.size()));
+    if (n == 0) break;
+    bNew = _analyser.FramesTake(_vDrained.data(), n) || bNew;
+    nLeft -= n;
+  }
+  if (bNew && _preferences.eAnalyserShow != EditorPainter::eAnalyserShow::Off) _Invalidate(AREA_GRAPH);
+}
+
+bool CX11ViewController::_AnalyserButtonPress(int a_nX, int a_nY) {
+  using EditorPainter::eAnalyserShow;
+  if (EditorLayout::AnalyserShowArea().Contains(a_nX, a_nY)) {
+    _preferences.eAnalyserShow = static_cast<eAnalyserShow>((static_cast<int>(_preferences.eAnalyserShow) + 1) % 4);
+  } else if (EditorLayout::PeakHoldArea().Contains(a_nX, a_nY)) {
+    _preferences.bPeakHold = !_preferences.bPeakHold;
+  } else if (EditorLayout::SizeArea().Contains(a_nX, a_nY)) {
+    static constexpr double k_afScales[] = {1.0, 1.5, 2.0, 3.0};
+    double fNext = k_afScales[0];
+    for (double f : k_afScales)
+      if (f > _Scale()) {
+        fNext = f;
+        break;
+      }
+    _preferences.fScale = fNext;
+    EditorPreferencesSave(_preferences);
+    _ScaleChoose(fNext);
+    return true;
+  } else {
+    return false;
+  }
+  EditorPreferencesSave(_preferences);
+  _Invalidate(AREA_HEADER | AREA_GRAPH);
+  return true;
+}
+
+// Over a fader's thumb: its band, its value and the whole curve at the band's
+// frequency. Elsewhere on the plot: the frequency and the curve's level there.
+void CX11ViewController::_Hover(double a_x, double a_y) {
+  using namespace EditorLayout;
+  const int nTag = TagAt(static_cast<int>(a_x), static_cast<int>(a_y));
+  const SRect plot{BANDS_X, FADER_TOP - 8, BAND_COUNT * COLUMN_WIDTH, FADER_BOTTOM - FADER_TOP + 16};
+  char szText[96] = "";
+  if (IsFaderTag(nTag) && std::abs(a_y - ValueToY(_values.Load(nTag, true))) <= THUMB_HEIGHT / 2.0 + 2.0) {
+    char szValue[9];
+    EditorPainter::DisplayText(_values, nTag, szValue);
+    if (IsBandTag(nTag)) {
+      const double fHz = XToFrequency(ColumnCentreX(FaderColumn(nTag)));
+      std::snprintf(szText, sizeof szText, "%s  %s dB  curve %+.1f dB", ParamFullName(nTag), szValue,
+                    _curve.GainDbAt(fHz));
+    } else {
+      std::snprintf(szText, sizeof szText, "%s  %s", ParamFullName(nTag), szValue);
+    }
+  } else if (plot.Contains(static_cast<int>(a_x), static_cast<int>(a_y))) {
+    const double fHz = XToFrequency(a_x);
+    if (fHz < _curve.HostRate() / 2.0)
+      std::snprintf(szText, sizeof szText, fHz < 1000.0 ? "%.0f Hz  curve %+.1f dB" : "%.2f kHz  curve %+.1f dB",
+                    fHz < 1000.0 ? fHz : fHz / 1000.0, _curve.GainDbAt(fHz));
+  }
+  if (_szHover != szText) {
+    _szHover = szText;
+    _Invalidate(AREA_GRAPH);
+  }
+}
+
+void CX11ViewController::_HoverEnd() {
+  if (_szHover.empty()) return;
+  _szHover.clear();
+  _Invalidate(AREA_GRAPH);
+}
+
+double CX11ViewController::_Scale() {
+  if (_fScale <= 0.0) _fScale = _preferences.fScale > 0.0 ? _preferences.fScale : ScreenScale(_pDisplay);
+  return _fScale;
+}
+
+int32_t CX11ViewController::Width() { return static_cast<int32_t>(std::lround(WIDTH * _Scale())); }
+int32_t CX11ViewController::Height() { return static_cast<int32_t>(std::lround(HEIGHT * _Scale())); }
+
+// A new size takes effect at once: the window, its surfaces, and the host's
+// window where the host lets the plug-in size it.
+void CX11ViewController::_ScaleChoose(double a_fScale) {
+  _fScale = a_fScale;
+  if (!_pDisplay) return;
+  XResizeWindow(_pDisplay, _window, static_cast<unsigned>(Width()), static_cast<unsigned>(Height()));
+  _SurfacesCreate(_pVisual);
+  _nDirtyAreas = AREA_ALL;
+  _piPlugin->setHostEditorSize(Width(), Height());
+}
+
+void CX11ViewController::_SurfacesCreate(Visual* a_pVisual) {
+  if (_pWindowSurface) cairo_surface_destroy(_pWindowSurface);
+  if (_pBackBuffer) cairo_surface_destroy(_pBackBuffer);
+  _pWindowSurface = cairo_xlib_surface_create(_pDisplay, _window, a_pVisual, Width(), Height());
+  _pBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width(), Height());
+}
+
+// Window pixels to the layout's units, rounded outward.
+EditorLayout::SRect CX11ViewController::_ToLogical(const EditorLayout::SRect& a_rDevice) {
+  const double s = _Scale();
+  const int x0 = static_cast<int>(std::floor(a_rDevice.x / s)), y0 = static_cast<int>(std::floor(a_rDevice.y / s));
+  const int x1 = static_cast<int>(std::ceil((a_rDevice.x + a_rDevice.w) / s));
+  const int y1 = static_cast<int>(std::ceil((a_rDevice.y + a_rDevice.h) / s));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool CX11ViewController::Init(std::shared_ptr<CPlugin> a_piPlugin) {
   _piPlugin = std::move(a_piPlugin);
+  _preferences = EditorPreferencesLoad();
   return true;
 }
 
@@ -48,6 +190,7 @@ bool CX11ViewController::ParentAttach(void* a_pParent) {
   Display* pDisplay = XOpenDisplay(nullptr);
   if (!pDisplay) return false;
   const Window parent = static_cast<Window>(reinterpret_cast<uintptr_t>(a_pParent));
+  const double fScale = _preferences.fScale > 0.0 ? _preferences.fScale : ScreenScale(pDisplay);
 
   Window window = 0;
   XWindowAttributes parentAttributes{};
@@ -60,7 +203,8 @@ bool CX11ViewController::ParentAttach(void* a_pParent) {
       attributes.background_pixmap = None;
       attributes.bit_gravity = NorthWestGravity;
       attributes.event_mask = k_nEventMask;
-      window = XCreateWindow(pDisplay, parent, 0, 0, WIDTH, HEIGHT, 0, CopyFromParent, InputOutput,
+      window = XCreateWindow(pDisplay, parent, 0, 0, static_cast<unsigned>(std::lround(WIDTH * fScale)),
+                             static_cast<unsigned>(std::lround(HEIGHT * fScale)), 0, CopyFromParent, InputOutput,
                              CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
       XMapWindow(pDisplay, window);
       if (trap.Failed()) window = 0;
@@ -73,15 +217,17 @@ bool CX11ViewController::ParentAttach(void* a_pParent) {
 
   _pDisplay = pDisplay;
   _window = window;
+  _fScale = fScale;
   // The child shares its parent's visual (CopyFromParent).
-  _pWindowSurface = cairo_xlib_surface_create(_pDisplay, _window, parentAttributes.visual, WIDTH, HEIGHT);
-  _pBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
+  _pVisual = parentAttributes.visual;
+  _SurfacesCreate(_pVisual);
   _nDragTag = 0;
   _nLastPressTag = 0;
   _ValuesPoll();
   _bCurveStale = true;
   _nDirtyAreas = AREA_ALL;
   _nextIndicatorPoll = {};
+  _AnalyserAttach();
   _Render();  // shown at the first expose
   return true;
 }
@@ -92,6 +238,7 @@ void CX11ViewController::ParentDetach() {
 }
 
 void CX11ViewController::_WindowRelease() {
+  _AnalyserDetach();
   // cairo keeps per-display state for the connection; finish it before the
   // connection closes, or what it holds is lost.
   cairo_device_t* pDevice =
@@ -100,6 +247,9 @@ void CX11ViewController::_WindowRelease() {
   if (_pBackBuffer) cairo_surface_destroy(_pBackBuffer);
   _pWindowSurface = nullptr;
   _pBackBuffer = nullptr;
+  _pVisual = nullptr;
+  // Closed, the size follows the screen and the choice anew.
+  _fScale = 0.0;
   if (pDevice) {
     cairo_device_finish(pDevice);
     cairo_device_destroy(pDevice);
@@ -122,6 +272,7 @@ void CX11ViewController::Idle() {
   if (!_pDisplay) return;
   _ValuesPoll();
   _IndicatorPoll();
+  _AnalyserDrain();
   _Render();
   _Present();
 }
@@ -129,6 +280,7 @@ void CX11ViewController::Idle() {
 void CX11ViewController::ProcessingRateSet(const SProcessingRate& a_rRate) {
   if (a_rRate == _rate) return;
   _rate = a_rRate;
+  if (_pRing) _analyser.RateSet(_rate.fHostRate);
   _bCurveStale = true;
   _Invalidate(AREA_GRAPH);
 }
@@ -140,17 +292,24 @@ void CX11ViewController::_EventsHandle() {
     switch (event.type) {
       case Expose:
         _present = EditorLayout::Union(
-            _present, {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+            _present, _ToLogical({event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height}));
         break;
-      case ButtonPress: _ButtonPress(event.xbutton); break;
+      case ButtonPress:
+        // The layout's units from here on.
+        event.xbutton.x = static_cast<int>(event.xbutton.x / _Scale());
+        event.xbutton.y = static_cast<int>(event.xbutton.y / _Scale());
+        _ButtonPress(event.xbutton);
+        break;
       case ButtonRelease: _ButtonRelease(event.xbutton); break;
       case MotionNotify: {
         // Only the latest position of a burst matters.
         XMotionEvent motion = event.xmotion;
         while (XCheckTypedWindowEvent(_pDisplay, _window, MotionNotify, &event)) motion = event.xmotion;
-        _PointerMove(motion.y, motion.state);
+        if (_nDragTag) _PointerMove(static_cast<int>(motion.y / _Scale()), motion.state);
+        else _Hover(motion.x / _Scale(), motion.y / _Scale());
         break;
       }
+      case LeaveNotify: _HoverEnd(); break;
       case DestroyNotify:
         if (event.xdestroywindow.window == _window) {
           // Gone with the host's window: nothing left to draw into.
@@ -166,6 +325,7 @@ void CX11ViewController::_EventsHandle() {
 
 void CX11ViewController::_ButtonPress(const XButtonEvent& a_rEvent) {
   if (_nDragTag) return;
+  if (a_rEvent.button == Button1 && _AnalyserButtonPress(a_rEvent.x, a_rEvent.y)) return;
   const int nTag = EditorLayout::TagAt(a_rEvent.x, a_rEvent.y);
   if (!nTag) return;
   const float fValue = _values.Load(nTag, true);
@@ -284,19 +444,23 @@ void CX11ViewController::_Render() {
     _bCurveStale = false;
   }
   cairo_t* pCairo = cairo_create(_pBackBuffer);
+  // Drawn at the scale, so text and lines stay sharp.
+  cairo_scale(pCairo, _Scale(), _Scale());
   using namespace EditorLayout;
   if (_nDirtyAreas == AREA_ALL) {
     EditorPainter::BackgroundPaint(pCairo);
     _present = {0, 0, WIDTH, HEIGHT};
   }
+  const EditorPainter::SAnalyserView analyser{_pRing ? &_analyser : nullptr, _preferences.eAnalyserShow,
+                                              _preferences.bPeakHold, _Scale()};
   auto paint = [&](unsigned a_nArea, const SRect& a_rRect, auto a_fnPaint) {
     if (!(_nDirtyAreas & a_nArea)) return;
     a_fnPaint();
     _present = Union(_present, a_rRect);
   };
-  paint(AREA_HEADER, HeaderArea(), [&] { EditorPainter::HeaderPaint(pCairo, _values, _nReadoutTag); });
+  paint(AREA_HEADER, HeaderArea(), [&] { EditorPainter::HeaderPaint(pCairo, _values, _nReadoutTag, analyser); });
   paint(AREA_LAMP, LampArea(), [&] { EditorPainter::LampPaint(pCairo, _bOverload); });
-  paint(AREA_GRAPH, GraphArea(), [&] { EditorPainter::GraphPaint(pCairo, _values, _curve); });
+  paint(AREA_GRAPH, GraphArea(), [&] { EditorPainter::GraphPaint(pCairo, _values, _curve, analyser, _szHover); });
   paint(AREA_INPUT, InputArea(), [&] { EditorPainter::InputPaint(pCairo, _values); });
   for (int s = 0; s < SWITCH_COUNT; ++s)
     paint(AREA_SWITCH_FIRST << s, SwitchArea(s), [&] { EditorPainter::SwitchPaint(pCairo, s, _values); });
@@ -312,7 +476,10 @@ void CX11ViewController::_Present() {
   cairo_t* pCairo = cairo_create(_pWindowSurface);
   cairo_set_operator(pCairo, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(pCairo, _pBackBuffer, 0, 0);
-  cairo_rectangle(pCairo, _present.x, _present.y, _present.w, _present.h);
+  const double s = _Scale();
+  const double x0 = std::floor(_present.x * s), y0 = std::floor(_present.y * s);
+  cairo_rectangle(pCairo, x0, y0, std::ceil((_present.x + _present.w) * s) - x0,
+                  std::ceil((_present.y + _present.h) * s) - y0);
   cairo_fill(pCairo);
   cairo_destroy(pCairo);
   cairo_surface_flush(_pWindowSurface);

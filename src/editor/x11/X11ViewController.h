@@ -5,23 +5,30 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "editor/AnalyserTapSink.h"
 #include "editor/PluginViewController.h"
 #include "editor/ProcessingRateSink.h"
 #include "editor/x11/EditorLayout.h"
+#include "editor/x11/EditorPainter.h"
+#include "editor/x11/EditorPreferences.h"
 #include "editor/x11/ResponseCurve.h"
+#include "editor/x11/SpectrumAnalyser.h"
 #include "engine/ParameterStore.h"
 
 namespace Mavix {
 
 // The editor window on Linux: a child window of the host's X11 window, drawn
 // with cairo. It opens a display connection of its own when attached and
-// closes it when detached, so nothing touches X before the host opens the
-// editor and the host's own connection is never shared. Events, parameter
+// closes it when detached (asking the size while detached opens one briefly
+// for the screen's resolution), so nothing touches X before the host wants
+// the editor and the host's own connection is never shared. Events, parameter
 // polling and drawing all happen in Idle, on the host's GUI thread: the host's
 // editor idle calls take the place of the reference platform's run loop, and
 // the controller has no thread or timer of its own.
-class CX11ViewController : public CPluginViewController, public CProcessingRateSink {
+class CX11ViewController : public CPluginViewController, public CProcessingRateSink, public CAnalyserTapSink {
  public:
   static constexpr int32_t WIDTH = EditorLayout::WIDTH;
   static constexpr int32_t HEIGHT = EditorLayout::HEIGHT;
@@ -30,8 +37,9 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   ~CX11ViewController() override;
 
   bool Init(std::shared_ptr<CPlugin> a_piPlugin) override;
-  int32_t Width() override { return WIDTH; }
-  int32_t Height() override { return HEIGHT; }
+  // The size at the editor's scale: the user's choice, else what the screen asks for.
+  int32_t Width() override;
+  int32_t Height() override;
   // False, and no window, when there is no display or the parent is not a
   // window on it; the plug-in works on without an editor then.
   bool ParentAttach(void* a_pParent) override;
@@ -43,6 +51,8 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   void Idle() override;
   // The curve is drawn at this rate; until it is fed, at 44.1 kHz without oversampling.
   void ProcessingRateSet(const SProcessingRate& a_rRate) override;
+  // The analyser reads the tap while the window is open.
+  void AnalyserTapSet(CAnalyserTap* a_pTap) override;
 
   // The editor's own window while attached, else 0.
   Window WindowId() const { return _window; }
@@ -58,6 +68,16 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   };
 
   void _WindowRelease();
+  void _AnalyserAttach();
+  void _AnalyserDetach();
+  void _AnalyserDrain();
+  bool _AnalyserButtonPress(int a_nX, int a_nY);
+  void _Hover(double a_x, double a_y);
+  void _HoverEnd();
+  double _Scale();
+  void _ScaleChoose(double a_fScale);
+  void _SurfacesCreate(Visual* a_pVisual);
+  EditorLayout::SRect _ToLogical(const EditorLayout::SRect& a_rDevice);
   void _EventsHandle();
   void _ButtonPress(const XButtonEvent& a_rEvent);
   void _PointerMove(int a_nY, unsigned a_nState);
@@ -89,6 +109,18 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   bool _bOverload = false;
   std::chrono::steady_clock::time_point _nextIndicatorPoll{};
   int _nReadoutTag = 0;
+  // What the pointer is over, shown over the plot.
+  std::string _szHover;
+
+  // The analyser: the ring the audio thread fills while the window is open.
+  CAnalyserTap* _pTap = nullptr;
+  std::unique_ptr<CAnalyserRing> _pRing;
+  CSpectrumAnalyser _analyser;
+  std::vector<SAnalyserFrame> _vDrained;
+  SEditorPreferences _preferences;
+  // The scale of the open window, or 0 until the next open resolves it.
+  double _fScale = 0.0;
+  Visual* _pVisual = nullptr;
 
   unsigned _nDirtyAreas = AREA_ALL;
   EditorLayout::SRect _present;  // painted but not yet shown

@@ -73,7 +73,7 @@ bool CXvfbServer::_Start(int a_nDisplay) {
       dup2(fdNull, STDOUT_FILENO);
       dup2(fdNull, STDERR_FILENO);
     }
-    execl(szXvfb.c_str(), "Xvfb", szName.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset",
+    execl(szXvfb.c_str(), "Xvfb", szName.c_str(), "-screen", "0", "2048x1152x24", "-nolisten", "tcp", "-noreset",
           static_cast<char*>(nullptr));
     _exit(127);
   }
