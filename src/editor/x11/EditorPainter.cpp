@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/x11/ResponseCurve.h"
-#include "editor/x11/SpectrumAnalyser.h"
+#include "editor/x11/FrequencyAnalyser.h"
 #include "engine/ParamTexts.h"
 #include "engine/ParameterStore.h"
 
@@ -148,7 +148,7 @@ double _SpectrumY(double a_fDb) {
 
 // One pixel column spans the frequencies from its left to its right edge; the
 // highest bin among them stands for it, so no narrow peak falls between columns.
-void _SpectrumPath(cairo_t* a_pCairo, const CSpectrumAnalyser& a_rAnalyser, CSpectrumAnalyser::eSignal a_eSignal,
+void _SpectrumPath(cairo_t* a_pCairo, const CFrequencyAnalyser& a_rAnalyser, CFrequencyAnalyser::eSignal a_eSignal,
                    bool a_bPeak, double a_xFirst, double a_xLast) {
   cairo_new_path(a_pCairo);
   for (double x = a_xFirst; x <= a_xLast; x += 1.0) {
@@ -165,14 +165,14 @@ void _SpectrumPaint(cairo_t* a_pCairo, const SAnalyserView& a_rView, double a_fH
   const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_fHostRate * 0.5));
   const double yBottom = FADER_BOTTOM + 8;
   struct SShown {
-    CSpectrumAnalyser::eSignal eSignal;
+    CFrequencyAnalyser::eSignal eSignal;
     const SColour& rColour;
     bool bFilled;
   };
-  const SShown aShown[] = {{CSpectrumAnalyser::INPUT, k_spectrumIn, false},
-                           {CSpectrumAnalyser::OUTPUT, k_spectrumOut, true}};
+  const SShown aShown[] = {{CFrequencyAnalyser::INPUT, k_spectrumIn, false},
+                           {CFrequencyAnalyser::OUTPUT, k_spectrumOut, true}};
   for (const SShown& shown : aShown) {
-    const bool bInput = shown.eSignal == CSpectrumAnalyser::INPUT;
+    const bool bInput = shown.eSignal == CFrequencyAnalyser::INPUT;
     if (a_rView.eShow != eAnalyserShow::Both && (a_rView.eShow == eAnalyserShow::Input) != bInput) continue;
     _SpectrumPath(a_pCairo, *a_rView.pAnalyser, shown.eSignal, false, xFirst, xLast);
     if (shown.bFilled) {

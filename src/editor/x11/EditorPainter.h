@@ -10,7 +10,7 @@ namespace Mavix {
 
 class CParameterStore;
 class CResponseCurve;
-class CSpectrumAnalyser;
+class CFrequencyAnalyser;
 
 
 // Draws the editor's areas with cairo, each one whole within its rectangle
@@ -20,7 +20,7 @@ namespace EditorPainter {
 // What the analyser shows; an editor preference, not a parameter.
 enum class eAnalyserShow { Off, Input, Output, Both };
 struct SAnalyserView {
-  const CSpectrumAnalyser* pAnalyser = nullptr;
+  const CFrequencyAnalyser* pAnalyser = nullptr;
   eAnalyserShow eShow = eAnalyserShow::Both;
   bool bPeakHold = true;
   double fScale = 1.0;  // shown on the size button

@@ -15,7 +15,7 @@
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/EditorPreferences.h"
 #include "editor/x11/ResponseCurve.h"
-#include "editor/x11/SpectrumAnalyser.h"
+#include "editor/x11/FrequencyAnalyser.h"
 #include "engine/ParameterStore.h"
 
 namespace Mavix {
@@ -115,7 +115,7 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   // The analyser: the ring the audio thread fills while the window is open.
   CAnalyserTap* _pTap = nullptr;
   std::unique_ptr<CAnalyserRing> _pRing;
-  CSpectrumAnalyser _analyser;
+  CFrequencyAnalyser _analyser;
   std::vector<SAnalyserFrame> _vDrained;
   SEditorPreferences _preferences;
   // The scale of the open window, or 0 until the next open resolves it.

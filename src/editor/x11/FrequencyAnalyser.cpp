@@ -1,4 +1,4 @@
-#include "editor/x11/SpectrumAnalyser.h"
+#include "editor/x11/FrequencyAnalyser.h"
 
 #include <fftw3.h>
 
@@ -17,13 +17,13 @@ constexpr double k_fPeakFallFactor = 0.125;
 
 }  // namespace
 
-CSpectrumAnalyser::CSpectrumAnalyser() = default;
+CFrequencyAnalyser::CFrequencyAnalyser() = default;
 
-CSpectrumAnalyser::~CSpectrumAnalyser() {
+CFrequencyAnalyser::~CFrequencyAnalyser() {
   if (_pPlan) fftwf_destroy_plan(_pPlan);
 }
 
-void CSpectrumAnalyser::RateSet(double a_fRate) {
+void CFrequencyAnalyser::RateSet(double a_fRate) {
   if (!(a_fRate > 0.0) || a_fRate == _fRate) return;
   _fRate = a_fRate;
   size_t nSize = 1024;
@@ -45,7 +45,7 @@ void CSpectrumAnalyser::RateSet(double a_fRate) {
   Clear();
 }
 
-void CSpectrumAnalyser::Clear() {
+void CFrequencyAnalyser::Clear() {
   for (int s = 0; s < 2; ++s) {
     _avHistory[s].assign(_nSize, 0.0f);
     _avLevel[s].assign(_nSize / 2 + 1, static_cast<float>(FLOOR_DB));
@@ -54,7 +54,7 @@ void CSpectrumAnalyser::Clear() {
   _nSinceAnalysis = 0;
 }
 
-bool CSpectrumAnalyser::FramesTake(const SAnalyserFrame* a_pFrames, size_t a_nFrames) {
+bool CFrequencyAnalyser::FramesTake(const SAnalyserFrame* a_pFrames, size_t a_nFrames) {
   if (!_pPlan) return false;
   bool bNew = false;
   while (a_nFrames > 0) {
@@ -76,7 +76,7 @@ bool CSpectrumAnalyser::FramesTake(const SAnalyserFrame* a_pFrames, size_t a_nFr
   return bNew;
 }
 
-void CSpectrumAnalyser::_Analyse() {
+void CFrequencyAnalyser::_Analyse() {
   const double fSeconds = static_cast<double>(_nHop) / _fRate;
   const float fFall = static_cast<float>(_fFallDbPerSecond * fSeconds);
   const float fPeakFall = static_cast<float>(_fFallDbPerSecond * k_fPeakFallFactor * fSeconds);
@@ -97,7 +97,7 @@ void CSpectrumAnalyser::_Analyse() {
   }
 }
 
-double CSpectrumAnalyser::_Highest(const std::vector<float>& a_rBins, double a_fFromHz, double a_fToHz) const {
+double CFrequencyAnalyser::_Highest(const std::vector<float>& a_rBins, double a_fFromHz, double a_fToHz) const {
   if (a_rBins.empty()) return FLOOR_DB;
   const double fBinHz = _fRate / static_cast<double>(_nSize);
   const auto _Bin = [&](double a_fHz) {
@@ -108,11 +108,11 @@ double CSpectrumAnalyser::_Highest(const std::vector<float>& a_rBins, double a_f
                            a_rBins.begin() + static_cast<std::ptrdiff_t>(nTo) + 1);
 }
 
-double CSpectrumAnalyser::LevelDb(eSignal a_eSignal, double a_fFromHz, double a_fToHz) const {
+double CFrequencyAnalyser::LevelDb(eSignal a_eSignal, double a_fFromHz, double a_fToHz) const {
   return _Highest(_avLevel[a_eSignal], a_fFromHz, a_fToHz);
 }
 
-double CSpectrumAnalyser::PeakDb(eSignal a_eSignal, double a_fFromHz, double a_fToHz) const {
+double CFrequencyAnalyser::PeakDb(eSignal a_eSignal, double a_fFromHz, double a_fToHz) const {
   return _Highest(_avPeak[a_eSignal], a_fFromHz, a_fToHz);
 }
 

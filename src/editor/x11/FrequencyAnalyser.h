@@ -16,15 +16,15 @@ namespace Mavix {
 // fall rate, so the display reads like an analyser; a peak-hold line falls
 // slower. Plans are made here, on the GUI thread only (FFTW planning is not
 // thread-safe), never on the audio thread.
-class CSpectrumAnalyser {
+class CFrequencyAnalyser {
  public:
   enum eSignal { INPUT = 0, OUTPUT = 1 };
   static constexpr double FLOOR_DB = -120.0;
 
-  CSpectrumAnalyser();
-  ~CSpectrumAnalyser();
-  CSpectrumAnalyser(const CSpectrumAnalyser&) = delete;
-  CSpectrumAnalyser& operator=(const CSpectrumAnalyser&) = delete;
+  CFrequencyAnalyser();
+  ~CFrequencyAnalyser();
+  CFrequencyAnalyser(const CFrequencyAnalyser&) = delete;
+  CFrequencyAnalyser& operator=(const CFrequencyAnalyser&) = delete;
 
   // Sizes the frame for the rate and starts afresh.
   void RateSet(double a_fRate);
