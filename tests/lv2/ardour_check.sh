@@ -23,21 +23,29 @@ mkdir -p "$XDG_CONFIG_HOME/ardour7/scripts"
 cp "$here/ardour_tone.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 session=$work/session
 
+# Debian's Ardour 7.3 programs now and then die on their own (ardour7-export
+# aborts as the export starts with "double free or corruption", with or
+# without any plug-in in the session; on a loaded machine a run may also end
+# without a word): each step is tried up to three times, and only the
+# comparison of the audio below decides about the plug-in.
 lua() {
-  timeout 120 ardour7-lua "$here/ardour_session.lua" "$1" "$session" "$uri" >"$work/$1.log" 2>&1 || true
-  grep -q "^ok: $1" "$work/$1.log" || { cat "$work/$1.log"; echo "FAIL: the Lua session could not $1"; exit 1; }
+  local attempt
+  for attempt in 1 2 3; do
+    [[ $1 != create ]] || rm -rf "$session"
+    timeout 120 ardour7-lua "$here/ardour_session.lua" "$1" "$session" "$uri" >"$work/$1.log" 2>&1 || true
+    grep -q "^ok: $1" "$work/$1.log" && return 0
+  done
+  cat "$work/$1.log"; echo "FAIL: the Lua session could not $1"; exit 1
 }
-# Debian's ardour7-export (7.3) now and then aborts as the export starts
-# ("double free or corruption"), with or without any plug-in in the session;
-# an abort is tried again, any other failure counts.
 export_to() {
   local attempt status
   for attempt in 1 2 3; do
     status=0
     timeout 120 ardour7-export -b float -o "$work/$1.wav" "$session" session >"$work/$1.log" 2>&1 || status=$?
-    ((status == 134)) || break
+    ((status == 0)) && return 0
+    echo "ardour7-export ended with status $status (attempt $attempt)"
   done
-  ((status == 0)) || { cat "$work/$1.log"; echo "FAIL: ardour7-export did not export"; exit 1; }
+  cat "$work/$1.log"; echo "FAIL: ardour7-export did not export"; exit 1
 }
 lua create
 grep -q "unique-id=\"$uri\"" "$session/session.ardour" || { echo "FAIL: the plug-in is not in the session"; exit 1; }
