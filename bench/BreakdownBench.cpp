@@ -32,7 +32,9 @@
 #include <memory>
 #include <vector>
 
+#include "Automation.h"
 #include "engine/BandFilter.h"
+#include "engine/ChainGroups.h"
 #include "engine/ChainKernel.h"
 #include "engine/EqualiserEngine.h"
 #include "engine/FusedChain.h"
@@ -104,7 +106,7 @@ std::vector<SSection> _ChainSections(const SConfig& a_c) {
 }
 
 // Runs a list of sections in groups of at most a_nGroupMax over pairs of
-// samples, as the fused chain does.
+// samples, grouped as the fused chain groups them.
 class CKernelRun {
  public:
   CKernelRun(std::vector<SSection> a_sections, int a_nGroupMax, int a_nSamples)
@@ -114,9 +116,7 @@ class CKernelRun {
         _a(2 * a_nSamples),
         _b(2 * a_nSamples),
         _nSamples(a_nSamples) {
-    const int P = int(_sections.size());
-    const int nGroups = (P + a_nGroupMax - 1) / a_nGroupMax;
-    _nGroupSize = (P + nGroups - 1) / nGroups;
+    _nGroups = Mavix::Chain::GroupsPlan(_sections.data(), int(_sections.size()), a_nGroupMax, _anGroupSizes);
     for (int i = 0; i < a_nSamples; ++i)
       _in[2 * i] = _in[2 * i + 1] = double(0.25f * std::sin(0.0712f * float(i)));
   }
@@ -125,16 +125,15 @@ class CKernelRun {
     const double* pfSource = _in.data();
     double* apfTarget[2] = {_a.data(), _b.data()};
     int nTarget = 0;
-    const int P = int(_sections.size());
-    for (int nFirst = 0; nFirst < P; nFirst += _nGroupSize) {
+    for (int nGroup = 0, nFirst = 0; nGroup < _nGroups; nFirst += _anGroupSizes[nGroup++]) {
       Mavix::Chain::SGroupJob job;
       job.pSections = _sections.data() + nFirst;
-      job.nSections = std::min(_nGroupSize, P - nFirst);
+      job.nSections = _anGroupSizes[nGroup];
       job.pfState = _states.data() + 4 * nFirst;
       job.pfIn = pfSource;
       job.pfOut = apfTarget[nTarget];
       job.nSamples = _nSamples;
-      job.pPrepared = _prepared[size_t(nFirst / _nGroupSize)].a;
+      job.pPrepared = _prepared[size_t(nGroup)].a;
       job.bPrepare = _bPrepare;
       a_pfnRun(job);
       pfSource = apfTarget[nTarget];
@@ -152,7 +151,8 @@ class CKernelRun {
   std::vector<SSection> _sections;
   std::vector<double> _states, _in, _a, _b;
   int _nSamples;
-  int _nGroupSize = 1;
+  int _anGroupSizes[Mavix::Chain::MAX_GROUPS] = {};
+  int _nGroups = 0;
   std::vector<SPrepared> _prepared = std::vector<SPrepared>(Mavix::Chain::MAX_GROUPS);
   bool _bPrepare = true;
 };
@@ -318,14 +318,11 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
     Mavix::CPluginDSP dsp;
     _PluginConfigure(dsp, a_c);
     const bool bAutomated = a_eStep == eStep::Automated;
+    const MavixBench::CAutomation automation;
     for (int i = 0; i < 200; ++i) dsp.Process(apf, 2, a_c.nBlock);
     _Time(a_rState, [&] {
       input();
-      if (bAutomated) {
-        for (int b = 0; b < 32; ++b)
-          dsp.ParamStore(Mavix::TAG_BAND_FIRST + b, 0.5f + 0.45f * std::sin(0.37f * float(nBlocks) + float(b)), true);
-        dsp.ParamStore(Mavix::TAG_INPUT_GAIN, 0.5f + 0.1f * std::sin(0.21f * float(nBlocks)), true);
-      }
+      if (bAutomated) automation.Step(dsp, nBlocks);
       ++nBlocks;
       dsp.Process(apf, 2, a_c.nBlock);
     }, a_c.nBlock, fSectionSamples, fLimit);

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "Automation.h"
 #include "engine/ChainKernel.h"
 #include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
@@ -57,13 +58,6 @@ int _SectionsPerSample(const SSetup& a_s) {
   return n;
 }
 
-// Gains that move every block: each band and the input gain get a new target.
-void _AutomationStep(Mavix::CPluginDSP& a_rDsp, long a_nBlock) {
-  for (int b = 0; b < 32; ++b)
-    a_rDsp.ParamStore(Mavix::TAG_BAND_FIRST + b, 0.5f + 0.45f * std::sin(0.37f * float(a_nBlock) + float(b)), true);
-  a_rDsp.ParamStore(Mavix::TAG_INPUT_GAIN, 0.5f + 0.1f * std::sin(0.21f * float(a_nBlock)), true);
-}
-
 void _Process(benchmark::State& a_rState, SSetup a_s, eKernelPath a_ePath, eInput a_eInput, bool a_bAutomation) {
   if (!Mavix::Chain::PathAvailable(a_ePath)) {
     a_rState.SkipWithError("path not available on this processor");
@@ -88,12 +82,13 @@ void _Process(benchmark::State& a_rState, SSetup a_s, eKernelPath a_ePath, eInpu
   float* apf[2] = {left.data(), right.data()};
   size_t nPosition = 0;
   long nBlocks = 0;
+  const MavixBench::CAutomation automation;
   // The host copies each input into its output before processing in place.
   auto block = [&] {
     std::memcpy(left.data(), source.data() + nPosition, sizeof(float) * nBlock);
     std::memcpy(right.data(), source.data() + nPosition, sizeof(float) * nBlock);
     nPosition = (nPosition + nBlock) % nCycle;
-    if (a_bAutomation) _AutomationStep(dsp, nBlocks);
+    if (a_bAutomation) automation.Step(dsp, nBlocks);
     ++nBlocks;
     dsp.Process(apf, 2, nBlock);
   };

@@ -21,6 +21,7 @@ struct TAvx2 {
   static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
   static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
   static V Round(V a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
+  static constexpr bool MERGE_MASKING = false;
   static M MaskFromBits(unsigned a_n) {
     return _mm256_castsi256_pd(_mm256_set_epi64x((a_n & 8) ? -1 : 0, (a_n & 4) ? -1 : 0, (a_n & 2) ? -1 : 0,
                                                  (a_n & 1) ? -1 : 0));

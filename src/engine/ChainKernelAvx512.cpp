@@ -29,6 +29,13 @@ struct TAvx512 {
   static V Round(V a) {
     return _mm512_maskz_cvt_roundps_pd(0xFF, _mm512_maskz_cvtpd_ps(0xFF, a), _MM_FROUND_NO_EXC);
   }
+  // Rounds the lanes of the mask and keeps the others. Merge-masking is free
+  // here, so a vector mixing sections that round with sections that do not
+  // costs what a uniform one costs: no blend, no branch.
+  static constexpr bool MERGE_MASKING = true;
+  static V RoundWhere(M m, V a) {
+    return _mm512_mask_cvt_roundps_pd(a, m, _mm512_maskz_cvtpd_ps(0xFF, a), _MM_FROUND_NO_EXC);
+  }
   static M MaskFromBits(unsigned a_n) { return static_cast<M>(a_n); }
   // b where the mask is set, else a.
   static V Select(M m, V a, V b) { return _mm512_mask_mov_pd(a, m, b); }

@@ -163,6 +163,8 @@ template <class T, int NV, bool Exact, bool Uniform>
       V x;
       if constexpr (Uniform) {
         x = T::Round(X[j]);
+      } else if constexpr (T::MERGE_MASKING) {
+        x = L.anRound[j] == 0 ? X[j] : T::RoundWhere(aRound[j], X[j]);
       } else {
         // A vector of sections that all round, or that none does, needs no
         // blend; the branches go the same way in every step.

@@ -22,6 +22,7 @@ struct TSse2 {
   static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
   static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
   static V Round(V a) { return _mm_cvtps_pd(_mm_cvtpd_ps(a)); }
+  static constexpr bool MERGE_MASKING = false;
   static M MaskFromBits(unsigned a_n) {
     return _mm_castsi128_pd(_mm_set_epi64x((a_n & 2) ? -1 : 0, (a_n & 1) ? -1 : 0));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ChainGroups.h"
 #include "engine/FloatEnvironment.h"
 #include "engine/GainStage.h"
 
@@ -14,21 +15,16 @@ CFusedChain::CFusedChain()
       _pfB(new double[2 * CHUNK]()),
       _pPrepared(new SPrepared[Chain::MAX_GROUPS]) {}
 
-const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMax, int a_nSamples, bool a_bExact) {
-  const int nSections = _sections.Count();
+const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nSamples, bool a_bExact) {
   const double* pfSource = _pfIn.get();
   double* apfTarget[2] = {_pfA.get(), _pfB.get()};
   int nTarget = 0;
-  // Groups of even size: a small group is bound by the latency of one step
-  // rather than by the work in it.
-  const int nGroups = (nSections + a_nGroupMax - 1) / a_nGroupMax;
-  const int nGroupSize = (nSections + nGroups - 1) / nGroups;
-  for (int nFirst = 0, nGroup = 0; nFirst < nSections; nFirst += nGroupSize, ++nGroup) {
+  for (int nGroup = 0, nFirst = 0; nGroup < _nGroups; nFirst += _anGroupSizes[nGroup++]) {
     Chain::SGroupJob job;
     job.pPrepared = _pPrepared[nGroup].a;
     job.bPrepare = _bPrepare;
     job.pSections = _sections.Sections() + nFirst;
-    job.nSections = std::min(nGroupSize, nSections - nFirst);
+    job.nSections = _anGroupSizes[nGroup];
     job.pfState = _afWork + 4 * nFirst;
     job.pfIn = pfSource;
     job.pfOut = apfTarget[nTarget];
@@ -52,12 +48,13 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
     for (int ch = 0; ch < 2; ++ch) gainStage.Process(a_ppBuffers[ch], a_nFrames);
     return true;
   }
-  const int nGroupMax = Chain::GroupSectionsMax(a_ePath);
   const int nSamples = a_nFactor * a_nFrames;
   if (_sections.Changed() || a_ePath != _ePrepared) {
     _bPrepare = true;
     _ePrepared = a_ePath;
     _sections.ChangesClear();
+    _nGroups = Chain::GroupsPlan(_sections.Sections(), _sections.Count(), Chain::GroupSectionsMax(a_ePath),
+                                 _anGroupSizes);
   }
 
   for (int nStart = 0; nStart < nSamples; nStart += CHUNK) {
@@ -70,12 +67,12 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
     _sections.AlternatingTermsTake();
     _sections.StatesGather(_afWork);
     FloatFlagsClear();
-    const double* pfResult = _GroupsRun(pfnRun, nGroupMax, nCount, false);
+    const double* pfResult = _GroupsRun(pfnRun, nCount, false);
     if (FloatSubnormalSeen()) {
       // Some value came near the subnormal range, where the bands' flushes
       // may act: run the stretch again from the same states with them.
       _sections.StatesGather(_afWork);
-      pfResult = _GroupsRun(pfnRun, nGroupMax, nCount, true);
+      pfResult = _GroupsRun(pfnRun, nCount, true);
     }
     COversampler::PairsDownsample(pfResult, a_nFactor, nFrames, pfLeft, pfRight);
     _sections.StatesCommit(_afWork);

@@ -35,7 +35,7 @@ class CFusedChain {
   bool StatesFinite() const { return _bStatesFinite; }
 
  private:
-  const double* _GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nGroupMax, int a_nSamples, bool a_bExact);
+  const double* _GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nSamples, bool a_bExact);
 
   struct alignas(Chain::PREPARED_ALIGNMENT) SPrepared {
     unsigned char a[Chain::PREPARED_BYTES];
@@ -47,6 +47,8 @@ class CFusedChain {
   std::unique_ptr<double[]> _pfIn, _pfA, _pfB;
   // The groups as the kernel of _ePrepared arranged them for the sections.
   std::unique_ptr<SPrepared[]> _pPrepared;
+  int _anGroupSizes[Chain::MAX_GROUPS] = {};
+  int _nGroups = 0;
   Chain::eKernelPath _ePrepared = Chain::eKernelPath::Reference;
   bool _bPrepare = true;
 };
