@@ -19,10 +19,12 @@ class CAutomation {
     }
   }
 
+  float Band(long a_nBlock, int a_nBand) const { return _afBand[a_nBlock % BLOCKS][a_nBand]; }
+  float Input(long a_nBlock) const { return _afInput[a_nBlock % BLOCKS]; }
+
   void Step(Mavix::CPluginDSP& a_rDsp, long a_nBlock) const {
-    const long n = a_nBlock % BLOCKS;
-    for (int b = 0; b < Mavix::BAND_COUNT; ++b) a_rDsp.ParamStore(Mavix::TAG_BAND_FIRST + b, _afBand[n][b], true);
-    a_rDsp.ParamStore(Mavix::TAG_INPUT_GAIN, _afInput[n], true);
+    for (int b = 0; b < Mavix::BAND_COUNT; ++b) a_rDsp.ParamStore(Mavix::TAG_BAND_FIRST + b, Band(a_nBlock, b), true);
+    a_rDsp.ParamStore(Mavix::TAG_INPUT_GAIN, Input(a_nBlock), true);
   }
 
  private:

@@ -19,6 +19,8 @@
 //                    non-finite check, meters
 //   6_plugin         the plug-in's block: the parameters read and smoothed
 //   7_automated      every band gain and the input gain moving every block
+//   8_designs        the glides and band redesigns of 7 alone, without
+//                    processing: what automation costs at the least
 // Counters as in EngineBench.cpp (steps 1 and 2 give only ns_per_section);
 // "limit_fraction" relates the realtime factor to the one the kernel limits
 // of band and of plain sections give for the configuration (the best of 15
@@ -221,7 +223,7 @@ void _PluginConfigure(Mavix::CPluginDSP& a_rDsp, const SConfig& a_c) {
   a_rDsp.ParamStore(Mavix::TAG_LOW_CUT, a_c.bLowCut ? 1.0f : 0.0f, true);
 }
 
-enum class eStep { KernelLong, KernelPlain, KernelBlock, KernelChain, FusedChain, Engine, Plugin, Automated };
+enum class eStep { KernelLong, KernelPlain, KernelBlock, KernelChain, FusedChain, Engine, Plugin, Automated, Designs };
 
 void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelPath a_ePath) {
   if (a_ePath == eKernelPath::Avx512) a_ePath = Mavix::Chain::PathActive();
@@ -297,6 +299,18 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
       input();
       chain->Process(1.0f, a_c.nFactor, apf, a_c.nBlock, a_ePath);
     }, a_c.nBlock, fSectionSamples, fLimit);
+  } else if (a_eStep == eStep::Designs) {
+    Mavix::CEqualiserEngine engine;
+    engine.SampleRateSet(k_fRate);
+    engine.BlockSizeSet(a_c.nBlock);
+    engine.OversamplingSet(a_c.nFactor);
+    const MavixBench::CAutomation automation;
+    _Time(a_rState, [&] {
+      for (int b = 0; b < 32; ++b) engine.BandGainSet(b, automation.Band(nBlocks, b));
+      engine.InputGainSet(automation.Input(nBlocks));
+      ++nBlocks;
+      benchmark::DoNotOptimize(engine);
+    }, a_c.nBlock, fSectionSamples, fLimit);
   } else if (a_eStep == eStep::Engine) {
     Mavix::CEqualiserEngine engine;
     engine.SampleRateSet(k_fRate);
@@ -340,7 +354,8 @@ constexpr eKernelPath k_eBest = eKernelPath::Avx512;
   BENCHMARK_CAPTURE(_Breakdown, name/4_fused_chain, config, eStep::FusedChain, path);         \
   BENCHMARK_CAPTURE(_Breakdown, name/5_engine, config, eStep::Engine, path);                  \
   BENCHMARK_CAPTURE(_Breakdown, name/6_plugin, config, eStep::Plugin, path);                  \
-  BENCHMARK_CAPTURE(_Breakdown, name/7_automated, config, eStep::Automated, path)
+  BENCHMARK_CAPTURE(_Breakdown, name/7_automated, config, eStep::Automated, path);         \
+  BENCHMARK_CAPTURE(_Breakdown, name/8_designs, config, eStep::Designs, path)
 
 MAVIX_BREAKDOWN(breakdown_x1_block512, (SConfig{1, false, false, 512}), k_eBest);
 MAVIX_BREAKDOWN(breakdown_x1_block64, (SConfig{1, false, false, 64}), k_eBest);
