@@ -310,7 +310,7 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
       engine.InputGainSet(automation.Input(nBlocks));
       ++nBlocks;
       benchmark::DoNotOptimize(engine);
-    }, a_c.nBlock, fSectionSamples, fLimit);
+    }, a_c.nBlock, fSectionSamples, 0.0);
   } else if (a_eStep == eStep::Engine) {
     Mavix::CEqualiserEngine engine;
     engine.SampleRateSet(k_fRate);

@@ -63,13 +63,19 @@ void CSections::StatesGather(double* a_pfQuadruples) const {
   }
 }
 
-void CSections::StatesCommit(const double* a_pfQuadruples) {
+bool CSections::StatesCommit(const double* a_pfQuadruples) {
+  // x - x is 0 for a finite x and NaN otherwise; the sum stays 0 while every
+  // state is finite.
+  double fSum = 0.0;
   for (int p = 0; p < _nCount; ++p) {
     for (int ch = 0; ch < 2; ++ch) {
-      _apStates[p][ch]->s1 = a_pfQuadruples[4 * p + ch];
-      _apStates[p][ch]->s2 = a_pfQuadruples[4 * p + 2 + ch];
+      const double s1 = a_pfQuadruples[4 * p + ch], s2 = a_pfQuadruples[4 * p + 2 + ch];
+      _apStates[p][ch]->s1 = s1;
+      _apStates[p][ch]->s2 = s2;
+      fSum += (s1 - s1) + (s2 - s2);
     }
   }
+  return fSum == 0.0;
 }
 
 void CSections::AlternatingTermsTake() {

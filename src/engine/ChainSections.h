@@ -39,7 +39,8 @@ class CSections {
   // For the fused chain.
   SSection* Sections() { return _aSections; }
   void StatesGather(double* a_pfQuadruples) const;
-  void StatesCommit(const double* a_pfQuadruples);
+  // Whether every state written back is finite.
+  bool StatesCommit(const double* a_pfQuadruples);
   // Takes each cascade's term for the next sample into its first section.
   void AlternatingTermsTake();
   // After an odd number of samples the cascades' terms have flipped.

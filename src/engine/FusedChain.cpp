@@ -1,7 +1,6 @@
 #include "engine/FusedChain.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/ChainGroups.h"
 #include "engine/FloatEnvironment.h"
@@ -75,8 +74,7 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
       pfResult = _GroupsRun(pfnRun, nCount, true);
     }
     COversampler::PairsDownsample(pfResult, a_nFactor, nFrames, pfLeft, pfRight);
-    _sections.StatesCommit(_afWork);
-    for (int i = 0; i < 4 * _sections.Count(); ++i) _bStatesFinite = _bStatesFinite && std::isfinite(_afWork[i]);
+    _bStatesFinite = _sections.StatesCommit(_afWork) && _bStatesFinite;
     if (nCount % 2 != 0) _sections.AlternatingTermsFlip();
   }
   _sections.StatesFlushAtEnd();
