@@ -136,12 +136,12 @@ class CKernelRun {
       job.pfOut = apfTarget[nTarget];
       job.nSamples = _nSamples;
       job.pPrepared = _prepared[size_t(nGroup)].a;
-      job.bPrepare = _bPrepare;
+      job.eArrange = _eArrange;
       a_pfnRun(job);
       pfSource = apfTarget[nTarget];
       nTarget ^= 1;
     }
-    _bPrepare = false;
+    _eArrange = Mavix::Chain::ePrepare::Nothing;
     benchmark::DoNotOptimize(pfSource[0]);
   }
 
@@ -156,7 +156,7 @@ class CKernelRun {
   int _anGroupSizes[Mavix::Chain::MAX_GROUPS] = {};
   int _nGroups = 0;
   std::vector<SPrepared> _prepared = std::vector<SPrepared>(Mavix::Chain::MAX_GROUPS);
-  bool _bPrepare = true;
+  Mavix::Chain::ePrepare _eArrange = Mavix::Chain::ePrepare::Everything;
 };
 
 // Times a_fnBlock, which processes a_fFramesPerCall host frames per call.

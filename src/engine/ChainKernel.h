@@ -19,6 +19,8 @@ inline constexpr int MAX_GROUPS = (MAX_SECTIONS + GROUP_SECTIONS_MIN - 1) / GROU
 inline constexpr int PREPARED_BYTES = 6144;
 inline constexpr int PREPARED_ALIGNMENT = 64;
 
+enum class ePrepare : int { Nothing, Coefficients, Everything };
+
 // One direct-form-II section in double precision, with the same coefficients
 // for both channels:
 //   w = ((x - a1 s1) - a2 s2) [+ e];  y = (b0 w + b1 s1) + b2 s2;  s2 = s1; s1 = w.
@@ -47,11 +49,12 @@ struct SGroupJob {
   double* pfOut = nullptr;
   int nSamples = 0;
   // PREPARED_BYTES aligned to PREPARED_ALIGNMENT, kept by the caller for this
-  // group. With bPrepare the kernel arranges the sections there first; the
-  // caller asks for that whenever the sections, their number or the path
-  // have changed since the last call for this group.
+  // group, where the kernel arranges the sections before it runs them: all of
+  // it after the number of sections, a flag or the path changed since the
+  // last call for this group, only the coefficients after they alone changed
+  // (a glide), nothing otherwise.
   void* pPrepared = nullptr;
-  bool bPrepare = true;
+  ePrepare eArrange = ePrepare::Everything;
   // With bExact the flushes are made; without, the caller must check that no
   // subnormal operand occurred (FloatSubnormalSeen) and otherwise run again
   // with bExact from the same states: without a subnormal anywhere, the

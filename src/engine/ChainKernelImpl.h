@@ -44,7 +44,8 @@ struct SGroupLayout {
   // Whether every section rounds its input and none has an alternating term.
   bool bUniform;
 
-  // What stays while the sections stay: coefficients, places and flags.
+  // What stays while the sections stay: places, flags, and the coefficients
+  // (zero in lanes past the group's end).
   void Prepare(const SGroupJob& a_rJob) {
     bUniform = true;
     for (int j = 0; j < NV; ++j) {
@@ -55,11 +56,7 @@ struct SGroupLayout {
           const int l = 2 * q + ch;
           const bool bReal = p < a_rJob.nSections;
           const SSection& s = a_rJob.pSections[bReal ? p : 0];
-          afB0[j][l] = bReal ? s.c.b0 : 0.0;
-          afB1[j][l] = bReal ? s.c.b1 : 0.0;
-          afB2[j][l] = bReal ? s.c.b2 : 0.0;
-          afA1[j][l] = bReal ? s.c.a1 : 0.0;
-          afA2[j][l] = bReal ? s.c.a2 : 0.0;
+          afB0[j][l] = afB1[j][l] = afB2[j][l] = afA1[j][l] = afA2[j][l] = 0.0;
           // Lanes past the group's end never count as active.
           afPosition[j][l] = bReal ? double(p) : 1e300;
           afAltEven[j][l] = afAltOdd[j][l] = -0.0;
@@ -72,6 +69,20 @@ struct SGroupLayout {
           if (bReal) bUniform = bUniform && s.bRoundIn && !s.bAlternating;
         }
       }
+    }
+    CoefficientsPrepare(a_rJob);
+  }
+
+  // After a glide, only the coefficients of the real sections change.
+  void CoefficientsPrepare(const SGroupJob& a_rJob) {
+    for (int p = 0; p < a_rJob.nSections; ++p) {
+      const Dsp::Biquad& c = a_rJob.pSections[p].c;
+      const int j = p % NV, l = 2 * (p / NV);
+      afB0[j][l] = afB0[j][l + 1] = c.b0;
+      afB1[j][l] = afB1[j][l + 1] = c.b1;
+      afB2[j][l] = afB2[j][l + 1] = c.b2;
+      afA1[j][l] = afA1[j][l + 1] = c.a1;
+      afA2[j][l] = afA2[j][l + 1] = c.a2;
     }
   }
 
@@ -232,7 +243,10 @@ void _GroupDispatch(const SGroupJob& a_rJob) {
   using Layout = SGroupLayout<T, NV>;
   static_assert(sizeof(Layout) <= PREPARED_BYTES && alignof(Layout) <= PREPARED_ALIGNMENT);
   Layout& L = *static_cast<Layout*>(a_rJob.pPrepared);
-  if (a_rJob.bPrepare) L.Prepare(a_rJob);
+  if (a_rJob.eArrange == ePrepare::Everything)
+    L.Prepare(a_rJob);
+  else if (a_rJob.eArrange == ePrepare::Coefficients)
+    L.CoefficientsPrepare(a_rJob);
   if (a_rJob.bExact)
     _GroupRun<T, NV, true, false>(a_rJob, L);
   else if (L.bUniform)

@@ -7,9 +7,8 @@ namespace Mavix::Chain {
 
 namespace {
 
-bool _Same(const SSection& a_a, const SSection& a_b) {
-  return a_a.c == a_b.c && a_a.bAlternating == a_b.bAlternating && a_a.bRoundIn == a_b.bRoundIn &&
-         a_a.bFlush == a_b.bFlush;
+bool _SameFlags(const SSection& a_a, const SSection& a_b) {
+  return a_a.bAlternating == a_b.bAlternating && a_a.bRoundIn == a_b.bRoundIn && a_a.bFlush == a_b.bFlush;
 }
 
 }  // namespace
@@ -22,10 +21,9 @@ void CSections::Clear() {
 void CSections::Append(const SSection& a_rSection, Dsp::BiquadState& a_rState0, Dsp::BiquadState& a_rState1) {
   MAVIX_ASSERT(_nCount < MAX_SECTIONS);
   SSection& rSection = _aSections[_nCount];
-  if (!_Same(rSection, a_rSection)) {
-    rSection = a_rSection;
-    _bChanged = true;
-  }
+  if (!_SameFlags(rSection, a_rSection)) _bFlagsChanged = true;
+  if (rSection.c != a_rSection.c) _bCoefficientsChanged = true;
+  rSection = a_rSection;
   _apStates[_nCount][0] = &a_rState0;
   _apStates[_nCount][1] = &a_rState1;
   _abStatesFlushAtEnd[_nCount] = false;

@@ -28,11 +28,15 @@ class CSections {
   void StatesFlushAtEndMark() { _abStatesFlushAtEnd[_nCount - 1] = true; }
 
   int Count() const { return _nCount; }
-  // True when a section's coefficients or flags changed since the last
-  // ChangesClear: the kernels' prepared groups are stale then.
-  bool Changed() const { return _bChanged || _nCount != _nCountSeen; }
+  // What changed since the last ChangesClear, and so what the kernels must
+  // arrange anew in their prepared groups: everything after the number of
+  // sections or a flag changed, the coefficients after they alone did.
+  ePrepare Changes() const {
+    if (_bFlagsChanged || _nCount != _nCountSeen) return ePrepare::Everything;
+    return _bCoefficientsChanged ? ePrepare::Coefficients : ePrepare::Nothing;
+  }
   void ChangesClear() {
-    _bChanged = false;
+    _bFlagsChanged = _bCoefficientsChanged = false;
     _nCountSeen = _nCount;
   }
 
@@ -53,7 +57,8 @@ class CSections {
   bool _abStatesFlushAtEnd[MAX_SECTIONS] = {};
   int _nCount = 0;
   int _nCountSeen = -1;
-  bool _bChanged = true;
+  bool _bFlagsChanged = true;
+  bool _bCoefficientsChanged = true;
   // Sections that carry an alternating term and the cascades whose term it is
   // (the up and the down filter).
   int _anAlternating[2] = {};

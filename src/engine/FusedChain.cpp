@@ -21,7 +21,7 @@ const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nSamples
   for (int nGroup = 0, nFirst = 0; nGroup < _nGroups; nFirst += _anGroupSizes[nGroup++]) {
     Chain::SGroupJob job;
     job.pPrepared = _pPrepared[nGroup].a;
-    job.bPrepare = _bPrepare;
+    job.eArrange = _eArrange;
     job.pSections = _sections.Sections() + nFirst;
     job.nSections = _anGroupSizes[nGroup];
     job.pfState = _afWork + 4 * nFirst;
@@ -33,7 +33,7 @@ const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nSamples
     pfSource = apfTarget[nTarget];
     nTarget ^= 1;
   }
-  _bPrepare = false;
+  _eArrange = Chain::ePrepare::Nothing;
   return pfSource;
 }
 
@@ -48,13 +48,15 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
     return true;
   }
   const int nSamples = a_nFactor * a_nFrames;
-  if (_sections.Changed() || a_ePath != _ePrepared) {
-    _bPrepare = true;
+  const Chain::ePrepare eChanges = a_ePath != _ePrepared ? Chain::ePrepare::Everything : _sections.Changes();
+  if (eChanges == Chain::ePrepare::Everything) {
     _ePrepared = a_ePath;
-    _sections.ChangesClear();
     _nGroups = Chain::GroupsPlan(_sections.Sections(), _sections.Count(), Chain::GroupSectionsMax(a_ePath),
                                  _anGroupSizes);
   }
+  // What a block without samples left undone is still due.
+  _eArrange = std::max(_eArrange, eChanges);
+  _sections.ChangesClear();
 
   for (int nStart = 0; nStart < nSamples; nStart += CHUNK) {
     const int nCount = std::min(CHUNK, nSamples - nStart);

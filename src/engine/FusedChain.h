@@ -50,7 +50,7 @@ class CFusedChain {
   int _anGroupSizes[Chain::MAX_GROUPS] = {};
   int _nGroups = 0;
   Chain::eKernelPath _ePrepared = Chain::eKernelPath::Reference;
-  bool _bPrepare = true;
+  Chain::ePrepare _eArrange = Chain::ePrepare::Everything;
 };
 
 }  // namespace Mavix
