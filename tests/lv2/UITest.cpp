@@ -1,7 +1,8 @@
 // The UI binary under a private X server, in a small host of the test's own
 // that follows the LV2 UI extension: lilv finds the UI, the test loads its
-// binary, offers a parent window, touch and resize, calls idle, plays the
-// mouse through XTest and records what the UI writes.
+// binary, offers a parent window, touch, resize and the URID map, calls
+// idle, plays the mouse through XTest, records what the UI writes and hands
+// it analyser frames as the host transfers them from the DSP.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -12,17 +13,21 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "AnalyserPlot.h"
 #include "LV2TestHost.h"
+#include "Signals.h"
 #include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
 #include "engine/ParameterModel.h"
+#include "lv2/AnalyserProtocol.h"
 
 namespace {
 
@@ -82,6 +87,7 @@ class LV2UI : public ::testing::Test {
     features = {{LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))},
                 {LV2_UI__touch, &touch},
                 {LV2_UI__resize, &resize},
+                {LV2_URID__map, world.Map()},
                 {LV2_UI__idleInterface, nullptr}};
     for (LV2_Feature& f : features) apFeatures.push_back(&f);
     apFeatures.push_back(nullptr);
@@ -98,8 +104,15 @@ class LV2UI : public ::testing::Test {
     if (pX) XCloseDisplay(pX);
   }
 
+  // Control values go to the reports, atoms to their own list.
   static void _Write(LV2UI_Controller a_pController, uint32_t a_nPort, uint32_t a_cbBuffer, uint32_t a_nFormat,
                      const void* a_pBuffer) {
+    auto* pTest = static_cast<LV2UI*>(a_pController);
+    if (a_nFormat == pTest->urids.atomEventTransfer) {
+      const auto* p = static_cast<const std::byte*>(a_pBuffer);
+      pTest->vAtoms.push_back({a_nPort, std::vector<std::byte>(p, p + a_cbBuffer)});
+      return;
+    }
     ASSERT_EQ(a_nFormat, 0u);
     ASSERT_EQ(a_cbBuffer, sizeof(float));
     float f = 0.0f;
@@ -128,10 +141,25 @@ class LV2UI : public ::testing::Test {
   void PortEvent(uint32_t a_nPort, float a_fValue) {
     pDescriptor->port_event(hUI, a_nPort, sizeof a_fValue, 0, &a_fValue);
   }
+  // Frames of equal in and out as the DSP sends them: one object per block.
+  void FramesEvent(const std::vector<float>& a_rvSignal) {
+    const auto nFrames = static_cast<uint32_t>(a_rvSignal.size());
+    const Mavix::LV2::SFramesEventHead head = Mavix::LV2::FramesEventHead(urids, nFrames);
+    std::vector<std::byte> vAtom(sizeof head - sizeof head.event.time + nFrames * sizeof(Mavix::SAnalyserFrame));
+    std::memcpy(vAtom.data(), &head.event.body, vAtom.size() - nFrames * sizeof(Mavix::SAnalyserFrame));
+    std::byte* pPairs = vAtom.data() + sizeof head - sizeof head.event.time;
+    for (uint32_t i = 0; i < nFrames; ++i) {
+      const Mavix::SAnalyserFrame frame{a_rvSignal[i], a_rvSignal[i]};
+      std::memcpy(pPairs + i * sizeof frame, &frame, sizeof frame);
+    }
+    pDescriptor->port_event(hUI, Mavix::LV2::PORT_ANALYSER_FRAMES, static_cast<uint32_t>(vAtom.size()),
+                            urids.atomEventTransfer, vAtom.data());
+  }
 
   MavixTest::CXvfbServer xvfb;
   Display* pX = nullptr;
   MavixTest::CLV2World world;
+  const Mavix::LV2::SAnalyserUrids urids{world.Map()};
   char* szBundle = nullptr;
   void* pModule = nullptr;
   const LV2UI_Descriptor* pDescriptor = nullptr;
@@ -144,6 +172,11 @@ class LV2UI : public ::testing::Test {
   LV2UI_Widget widget = nullptr;
   LV2UI_Handle hUI = nullptr;
   std::vector<SReport> vReports;
+  struct SAtom {
+    uint32_t nPort;
+    std::vector<std::byte> vBytes;
+  };
+  std::vector<SAtom> vAtoms;
   std::vector<std::pair<int, int>> vSizes;
 };
 
@@ -191,5 +224,45 @@ TEST_F(LV2UI, PortEventChangesTheDrawing) {
   EXPECT_NE(vTop, vBefore);
   EXPECT_TRUE(vReports.empty());  // a port event is not echoed back
 }
+
+// Opened, the UI asks the DSP for frames at once, and again while it stays.
+TEST_F(LV2UI, RequestsAnalyserFramesThroughTheWriteFunction) {
+  ASSERT_FALSE(vAtoms.empty());
+  for (const SAtom& atom : vAtoms) {
+    EXPECT_EQ(atom.nPort, Mavix::LV2::PORT_ANALYSER_REQUEST);
+    ASSERT_GE(atom.vBytes.size(), sizeof(LV2_Atom));
+    LV2_Atom header;
+    std::memcpy(&header, atom.vBytes.data(), sizeof header);
+    EXPECT_EQ(atom.vBytes.size(), sizeof header + header.size);
+    EXPECT_TRUE(Mavix::LV2::IsAnalyserRequest(urids, *reinterpret_cast<const LV2_Atom*>(atom.vBytes.data())));
+  }
+  const size_t nFirst = vAtoms.size();
+  EXPECT_TRUE(IdleUntil([&] { return vAtoms.size() > nFirst; })) << "the request was not renewed";
+}
+
+// Frames of a sine coming in as the host transfers them from the DSP: the
+// analyser draws its peak at the sine's frequency.
+class LV2UIAnalyser : public LV2UI, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LV2UIAnalyser, FramesEventsOfASineDrawAPeakAtItsFrequency) {
+  constexpr double k_fRate = 44100.0;  // the host offers no rate: the UI's default
+  const double fHz = GetParam();
+  const std::vector<uint32_t> vSilent = MavixTest::WindowPixels(pX, Widget(), MavixTest::AnalyserPlot());
+  MavixTest::CSine sine(fHz, k_fRate, 0.5);
+  std::vector<float> vBlock(512);
+  for (int i = 0; i < 160; ++i) {
+    sine.Fill(vBlock);
+    FramesEvent(vBlock);
+    Idle();
+  }
+  Idle(3);
+  const std::optional<double> fPeakHz =
+      MavixTest::AnalyserPeakHz(vSilent, MavixTest::WindowPixels(pX, Widget(), MavixTest::AnalyserPlot()));
+  ASSERT_TRUE(fPeakHz) << "no peak drawn";
+  // Bands stand a tenth of a decade apart.
+  EXPECT_LE(std::abs(10.0 * std::log10(*fPeakHz / fHz)), 1.0) << "peak drawn at " << *fPeakHz << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sines, LV2UIAnalyser, ::testing::Values(40.0, 700.0, 5600.0));
 
 }  // namespace
