@@ -21,7 +21,6 @@
 #include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
-#include "engine/ParameterModel.h"
 
 #ifdef MAVIX_COUNT_ALLOCATIONS
 #include "CountingAllocator.h"
@@ -68,7 +67,9 @@ class EditorAnalyser : public ::testing::Test {
   void Idle(int a_nCalls = 1) {
     for (int i = 0; i < a_nCalls; ++i) pHost->Dispatch(effect, effEditIdle);
   }
-  std::vector<uint32_t> Plot(Window a_editor) { return MavixTest::WindowPixels(pX, a_editor, MavixTest::AnalyserPlot()); }
+  std::vector<uint32_t> Plot(Window a_editor) {
+    return MavixTest::WindowPixels(pX, a_editor, MavixTest::AnalyserPlot());
+  }
 
   MavixTest::CXvfbServer xvfb;
   Display* pX = nullptr;
