@@ -14,8 +14,9 @@
 //
 //   [ a mg:AnalyserFrames ; mg:frames (vector of atom:Float) ]
 //
-// the vector holding the (in, out) pairs of the block one after the other,
-// so the frame count is half its length.
+// (mg: standing for the plug-in's URI and "#"), the vector holding the
+// (in, out) pairs of the block one after the other, so the frame count is
+// half its length. The request is [ a mg:AnalyserRequest ].
 namespace Mavix::LV2 {
 
 inline constexpr char ANALYSER_FRAMES_URI[] = "urn:orvane:mavix-graviq:Mg7x#AnalyserFrames";
