@@ -46,7 +46,9 @@ class CAnalyserRing {
 
 // Where the audio path hands its samples to an open editor. The editor
 // attaches a ring when it opens and detaches it when it closes, both off the
-// audio thread; with no ring attached a block costs one relaxed load.
+// audio thread; with no ring attached a block costs one relaxed load. (The
+// LV2 DSP, whose UI lives apart, attaches a ring of its own on the audio
+// thread between blocks, where Detach has no block to wait for.)
 class CAnalyserTap {
  public:
   // Editor side. Detach returns once the audio thread no longer touches the
