@@ -1,12 +1,13 @@
 // The UI binary under a private X server, in a small host of the test's own
 // that follows the LV2 UI extension: lilv finds the UI, the test loads its
 // binary, offers a parent window, touch, resize and the URID map, calls
-// idle, plays the mouse through XTest, records what the UI writes and hands
-// it analyser frames as the host transfers them from the DSP.
+// idle, plays the mouse through XTest, records what the UI writes and, with
+// the DSP binary beside it, carries the analyser's messages between the two.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
+#include <lv2/atom/util.h>
 #include <lv2/ui/ui.h>
 
 // After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
@@ -141,21 +142,6 @@ class LV2UI : public ::testing::Test {
   void PortEvent(uint32_t a_nPort, float a_fValue) {
     pDescriptor->port_event(hUI, a_nPort, sizeof a_fValue, 0, &a_fValue);
   }
-  // Frames of equal in and out as the DSP sends them: one object per block.
-  void FramesEvent(const std::vector<float>& a_rvSignal) {
-    const auto nFrames = static_cast<uint32_t>(a_rvSignal.size());
-    const Mavix::LV2::SFramesEventHead head = Mavix::LV2::FramesEventHead(urids, nFrames);
-    std::vector<std::byte> vAtom(sizeof head - sizeof head.event.time + nFrames * sizeof(Mavix::SAnalyserFrame));
-    std::memcpy(vAtom.data(), &head.event.body, vAtom.size() - nFrames * sizeof(Mavix::SAnalyserFrame));
-    std::byte* pPairs = vAtom.data() + sizeof head - sizeof head.event.time;
-    for (uint32_t i = 0; i < nFrames; ++i) {
-      const Mavix::SAnalyserFrame frame{a_rvSignal[i], a_rvSignal[i]};
-      std::memcpy(pPairs + i * sizeof frame, &frame, sizeof frame);
-    }
-    pDescriptor->port_event(hUI, Mavix::LV2::PORT_ANALYSER_FRAMES, static_cast<uint32_t>(vAtom.size()),
-                            urids.atomEventTransfer, vAtom.data());
-  }
-
   MavixTest::CXvfbServer xvfb;
   Display* pX = nullptr;
   MavixTest::CLV2World world;
@@ -240,20 +226,45 @@ TEST_F(LV2UI, RequestsAnalyserFramesThroughTheWriteFunction) {
   EXPECT_TRUE(IdleUntil([&] { return vAtoms.size() > nFirst; })) << "the request was not renewed";
 }
 
-// Frames of a sine coming in as the host transfers them from the DSP: the
-// analyser draws its peak at the sine's frequency.
-class LV2UIAnalyser : public LV2UI, public ::testing::WithParamInterface<double> {};
+// The DSP binary and the UI in one host, which carries the UI's atoms to the
+// request port and the events of the frames port to the UI, block by block:
+// a sine played through the DSP draws its peak at the sine's frequency.
+class LV2UIAnalyser : public LV2UI, public ::testing::WithParamInterface<double> {
+ protected:
+  static constexpr double k_fRate = 44100.0;  // the host offers the UI no rate: its default
 
-TEST_P(LV2UIAnalyser, FramesEventsOfASineDrawAPeakAtItsFrequency) {
-  constexpr double k_fRate = 44100.0;  // the host offers no rate: the UI's default
+  void Block(std::vector<float>& a_rvLeft, std::vector<float>& a_rvRight) {
+    std::vector<std::vector<std::byte>> vRequests;
+    for (const SAtom& atom : vAtoms)
+      if (atom.nPort == Mavix::LV2::PORT_ANALYSER_REQUEST) vRequests.push_back(atom.vBytes);
+    vAtoms.clear();
+    requests.EventsSet(world, vRequests);
+    frames.Offer(world);
+    LilvInstance* pLilv = dsp.Lilv();
+    lilv_instance_connect_port(pLilv, Mavix::LV2::PORT_ANALYSER_REQUEST, requests.Sequence());
+    lilv_instance_connect_port(pLilv, Mavix::LV2::PORT_ANALYSER_FRAMES, frames.Sequence());
+    dsp.Process(a_rvLeft, a_rvRight, {static_cast<int>(a_rvLeft.size())});
+    LV2_ATOM_SEQUENCE_FOREACH(frames.Sequence(), pEvent) {
+      pDescriptor->port_event(hUI, Mavix::LV2::PORT_ANALYSER_FRAMES, sizeof(LV2_Atom) + pEvent->body.size,
+                              urids.atomEventTransfer, &pEvent->body);
+    }
+    Idle();
+  }
+
+  MavixTest::CLV2Instance dsp{world, k_fRate};
+  MavixTest::CAtomBuffer requests{256}, frames{Mavix::LV2::ANALYSER_FRAMES_MINIMUM_SIZE};
+};
+
+TEST_P(LV2UIAnalyser, ASinePlayedThroughTheDSPDrawsItsPeakInTheUI) {
   const double fHz = GetParam();
+  ASSERT_TRUE(dsp.Valid());
   const std::vector<uint32_t> vSilent = MavixTest::WindowPixels(pX, Widget(), MavixTest::AnalyserPlot());
   MavixTest::CSine sine(fHz, k_fRate, 0.5);
-  std::vector<float> vBlock(512);
+  std::vector<float> vLeft(512), vRight(512);
   for (int i = 0; i < 160; ++i) {
-    sine.Fill(vBlock);
-    FramesEvent(vBlock);
-    Idle();
+    sine.Fill(vLeft);
+    vRight = vLeft;
+    Block(vLeft, vRight);
   }
   Idle(3);
   const std::optional<double> fPeakHz =
