@@ -24,15 +24,26 @@ constexpr double k_fRate = 48000.0;
 constexpr uint32_t k_nBlock = 512;
 const auto k_nHoldFrames = static_cast<uint32_t>(k_fRate * ANALYSER_REQUEST_HOLD_SECONDS);
 
-// The frames the events of a sequence carry; fails on an event that is not frames.
-std::vector<SAnalyserFrame> FramesIn(const SAnalyserUrids& a_rUrids, const LV2_Atom_Sequence* a_pSequence) {
+// The frames the events of a sequence carry, read with LV2's own helpers;
+// fails on an event that is not a frames object.
+std::vector<SAnalyserFrame> FramesIn(MavixTest::CLV2World& a_rWorld, const LV2_Atom_Sequence* a_pSequence) {
   std::vector<SAnalyserFrame> vFrames;
   LV2_ATOM_SEQUENCE_FOREACH(a_pSequence, pEvent) {
-    const SFramesView view = FramesOf(a_rUrids, &pEvent->body, sizeof(LV2_Atom) + pEvent->body.size);
-    EXPECT_GT(view.nFrames, 0u) << "an event that is not frames";
-    const size_t nBefore = vFrames.size();
-    vFrames.resize(nBefore + view.nFrames);
-    std::memcpy(&vFrames[nBefore], view.pPairs, view.nFrames * sizeof(SAnalyserFrame));
+    const auto* pObject = reinterpret_cast<const LV2_Atom_Object*>(&pEvent->body);
+    EXPECT_EQ(pObject->atom.type, a_rWorld.Urid(LV2_ATOM__Object));
+    EXPECT_EQ(pObject->body.otype, a_rWorld.Urid(ANALYSER_FRAMES_URI));
+    const LV2_Atom* pValue = nullptr;
+    lv2_atom_object_get(pObject, a_rWorld.Urid(ANALYSER_FRAMES_KEY_URI), &pValue, 0);
+    EXPECT_NE(pValue, nullptr);
+    if (!pValue) continue;
+    EXPECT_EQ(pValue->type, a_rWorld.Urid(LV2_ATOM__Vector));
+    const auto* pVector = reinterpret_cast<const LV2_Atom_Vector*>(pValue);
+    EXPECT_EQ(pVector->body.child_type, a_rWorld.Urid(LV2_ATOM__Float));
+    EXPECT_EQ(pVector->body.child_size, sizeof(float));
+    const size_t nFloats = (pVector->atom.size - sizeof pVector->body) / sizeof(float);
+    EXPECT_EQ(nFloats % 2, 0u);
+    const auto* pfPairs = static_cast<const float*>(LV2_ATOM_CONTENTS_CONST(LV2_Atom_Vector, pVector));
+    for (size_t i = 0; i + 1 < nFloats; i += 2) vFrames.push_back({pfPairs[i], pfPairs[i + 1]});
   }
   return vFrames;
 }
@@ -73,7 +84,7 @@ class LV2AnalyserPorts : public ::testing::Test {
   std::vector<SAnalyserFrame> Sent() {
     EXPECT_EQ(frames.Sequence()->atom.type, urids.atomSequence);
     EXPECT_LE(frames.Sequence()->atom.size + sizeof(LV2_Atom), frames.Size());
-    return FramesIn(urids, frames.Sequence());
+    return FramesIn(world, frames.Sequence());
   }
 
   MavixTest::CLV2World world{4096};
@@ -154,7 +165,7 @@ TEST(LV2AnalyserCapacity, FramesFitTheHostsBufferOrAreDropped) {
       const LV2_Atom_Sequence* pSequence = frames.Sequence();
       if (c.cbBuffer < sizeof(LV2_Atom_Sequence)) continue;  // no room for even an empty sequence
       ASSERT_LE(pSequence->atom.size + sizeof(LV2_Atom), c.cbBuffer);
-      EXPECT_EQ(FramesIn(urids, pSequence).size(), c.nExpected);
+      EXPECT_EQ(FramesIn(world, pSequence).size(), c.nExpected);
     }
   }
 }

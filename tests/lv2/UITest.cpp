@@ -109,7 +109,7 @@ class LV2UI : public ::testing::Test {
   static void _Write(LV2UI_Controller a_pController, uint32_t a_nPort, uint32_t a_cbBuffer, uint32_t a_nFormat,
                      const void* a_pBuffer) {
     auto* pTest = static_cast<LV2UI*>(a_pController);
-    if (a_nFormat == pTest->urids.atomEventTransfer) {
+    if (a_nFormat == pTest->uridEventTransfer) {
       const auto* p = static_cast<const std::byte*>(a_pBuffer);
       pTest->vAtoms.push_back({a_nPort, std::vector<std::byte>(p, p + a_cbBuffer)});
       return;
@@ -145,7 +145,7 @@ class LV2UI : public ::testing::Test {
   MavixTest::CXvfbServer xvfb;
   Display* pX = nullptr;
   MavixTest::CLV2World world;
-  const Mavix::LV2::SAnalyserUrids urids{world.Map()};
+  const LV2_URID uridEventTransfer = world.Urid(LV2_ATOM__eventTransfer);
   char* szBundle = nullptr;
   void* pModule = nullptr;
   const LV2UI_Descriptor* pDescriptor = nullptr;
@@ -220,7 +220,11 @@ TEST_F(LV2UI, RequestsAnalyserFramesThroughTheWriteFunction) {
     LV2_Atom header;
     std::memcpy(&header, atom.vBytes.data(), sizeof header);
     EXPECT_EQ(atom.vBytes.size(), sizeof header + header.size);
-    EXPECT_TRUE(Mavix::LV2::IsAnalyserRequest(urids, *reinterpret_cast<const LV2_Atom*>(atom.vBytes.data())));
+    ASSERT_GE(atom.vBytes.size(), sizeof(LV2_Atom_Object));
+    LV2_Atom_Object request;
+    std::memcpy(&request, atom.vBytes.data(), sizeof request);
+    EXPECT_EQ(request.atom.type, world.Urid(LV2_ATOM__Object));
+    EXPECT_EQ(request.body.otype, world.Urid(Mavix::LV2::ANALYSER_REQUEST_URI));
   }
   const size_t nFirst = vAtoms.size();
   EXPECT_TRUE(IdleUntil([&] { return vAtoms.size() > nFirst; })) << "the request was not renewed";
@@ -246,7 +250,7 @@ class LV2UIAnalyser : public LV2UI, public ::testing::WithParamInterface<double>
     dsp.Process(a_rvLeft, a_rvRight, {static_cast<int>(a_rvLeft.size())});
     LV2_ATOM_SEQUENCE_FOREACH(frames.Sequence(), pEvent) {
       pDescriptor->port_event(hUI, Mavix::LV2::PORT_ANALYSER_FRAMES, sizeof(LV2_Atom) + pEvent->body.size,
-                              urids.atomEventTransfer, &pEvent->body);
+                              uridEventTransfer, &pEvent->body);
     }
     Idle();
   }
