@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <lv2/atom/util.h>
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
