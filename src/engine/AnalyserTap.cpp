@@ -37,6 +37,15 @@ void CAnalyserRing::Publish(size_t a_nFrames) {
   _nWritten.store(_nWritten.load(std::memory_order_relaxed) + a_nFrames, std::memory_order_release);
 }
 
+size_t CAnalyserRing::FramesWrite(const SAnalyserFrame* a_pFrames, size_t a_nFrames) {
+  const size_t nWritten = _nWritten.load(std::memory_order_relaxed);
+  const size_t nFree = _nMask + 1 - (nWritten - _nRead.load(std::memory_order_acquire));
+  const size_t nFrames = std::min(nFree, a_nFrames);
+  for (size_t i = 0; i < nFrames; ++i) _pFrames[(nWritten + i) & _nMask] = a_pFrames[i];
+  Publish(nFrames);
+  return nFrames;
+}
+
 size_t CAnalyserRing::Read(SAnalyserFrame* a_pFrames, size_t a_nMax) {
   const size_t nRead = _nRead.load(std::memory_order_relaxed);
   const size_t nFrames = std::min(a_nMax, _nWritten.load(std::memory_order_acquire) - nRead);
@@ -61,20 +70,32 @@ void CAnalyserTap::Detach() {
 
 // The user count goes up before the ring is read again: a Detach that comes
 // after this load either saw the count or made the load find nothing.
-CAnalyserTap::SBlock CAnalyserTap::_Begin(const float* const* a_ppChannels, int a_nChannels, int a_nFrames) {
+CAnalyserRing* CAnalyserTap::_Enter() {
   _nUsers.fetch_add(1, std::memory_order_seq_cst);
   CAnalyserRing* pRing = _pRing.load(std::memory_order_seq_cst);
-  if (!pRing) {
-    _nUsers.fetch_sub(1, std::memory_order_release);
-    return {};
-  }
+  if (!pRing) _Leave();
+  return pRing;
+}
+
+void CAnalyserTap::_Leave() { _nUsers.fetch_sub(1, std::memory_order_release); }
+
+CAnalyserTap::SBlock CAnalyserTap::_Begin(const float* const* a_ppChannels, int a_nChannels, int a_nFrames) {
+  CAnalyserRing* pRing = _Enter();
+  if (!pRing) return {};
   return {pRing, pRing->InputsWrite(a_ppChannels, a_nChannels, a_nFrames)};
 }
 
 void CAnalyserTap::_End(const SBlock& a_rBlock, const float* const* a_ppChannels, int a_nChannels) {
   a_rBlock.pRing->OutputsWrite(a_ppChannels, a_nChannels, a_rBlock.nFrames);
   a_rBlock.pRing->Publish(a_rBlock.nFrames);
-  _nUsers.fetch_sub(1, std::memory_order_release);
+  _Leave();
+}
+
+void CAnalyserTap::_FramesWrite(const SAnalyserFrame* a_pFrames, size_t a_nFrames) {
+  CAnalyserRing* pRing = _Enter();
+  if (!pRing) return;
+  pRing->FramesWrite(a_pFrames, a_nFrames);
+  _Leave();
 }
 
 }  // namespace Mavix

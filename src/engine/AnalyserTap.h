@@ -27,6 +27,9 @@ class CAnalyserRing {
   size_t InputsWrite(const float* const* a_ppChannels, int a_nChannels, int a_nFrames);
   void OutputsWrite(const float* const* a_ppChannels, int a_nChannels, size_t a_nFrames);
   void Publish(size_t a_nFrames);
+  // Producer: frames made elsewhere (an LV2 UI receives them from the DSP),
+  // as many as fit, published at once; the number written.
+  size_t FramesWrite(const SAnalyserFrame* a_pFrames, size_t a_nFrames);
 
   // Consumer: reads up to a_nMax frames; the number read. Keeping skips all
   // but the newest a_nKeep frames.
@@ -43,7 +46,9 @@ class CAnalyserRing {
 
 // Where the audio path hands its samples to an open editor. The editor
 // attaches a ring when it opens and detaches it when it closes, both off the
-// audio thread; with no ring attached a block costs one relaxed load.
+// audio thread; with no ring attached a block costs one relaxed load. (The
+// LV2 DSP, whose UI lives apart, attaches a ring of its own on the audio
+// thread between blocks, where Detach has no block to wait for.)
 class CAnalyserTap {
  public:
   // Editor side. Detach returns once the audio thread no longer touches the
@@ -63,10 +68,17 @@ class CAnalyserTap {
   void End(const SBlock& a_rBlock, const float* const* a_ppChannels, int a_nChannels) {
     if (a_rBlock.pRing) _End(a_rBlock, a_ppChannels, a_nChannels);
   }
+  // Producer side too: frames made elsewhere go into the attached ring.
+  void FramesWrite(const SAnalyserFrame* a_pFrames, size_t a_nFrames) {
+    if (_pRing.load(std::memory_order_relaxed)) _FramesWrite(a_pFrames, a_nFrames);
+  }
 
  private:
+  CAnalyserRing* _Enter();
+  void _Leave();
   SBlock _Begin(const float* const* a_ppChannels, int a_nChannels, int a_nFrames);
   void _End(const SBlock& a_rBlock, const float* const* a_ppChannels, int a_nChannels);
+  void _FramesWrite(const SAnalyserFrame* a_pFrames, size_t a_nFrames);
 
   std::atomic<CAnalyserRing*> _pRing{nullptr};
   // Blocks between Begin and End that found a ring.

@@ -46,7 +46,7 @@ CPluginInstance* CPluginInstance::Create(double a_fRate, const LV2_Feature* cons
   auto* pMap = static_cast<LV2_URID_Map*>(lv2_features_data(a_ppFeatures, LV2_URID__map));
   if (!pMap) return nullptr;
   auto* pLog = static_cast<LV2_Log_Log*>(lv2_features_data(a_ppFeatures, LV2_LOG__log));
-  std::unique_ptr<CPluginInstance> pInstance(new CPluginInstance(pMap, pLog));
+  std::unique_ptr<CPluginInstance> pInstance(new CPluginInstance(pMap, pLog, a_fRate));
   pInstance->_device.setSampleRate(static_cast<float>(a_fRate));
   pInstance->_nIndicationPeriod = static_cast<uint32_t>(std::max(a_fRate, 0.0) * 0.12);
   const auto* pOptions =
@@ -55,7 +55,8 @@ CPluginInstance* CPluginInstance::Create(double a_fRate, const LV2_Feature* cons
   return pInstance.release();
 }
 
-CPluginInstance::CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog) : _device(&_SilentHost) {
+CPluginInstance::CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog, double a_fRate)
+    : _device(&_SilentHost), _analyser(a_pMap, a_fRate) {
   _uridString = a_pMap->map(a_pMap->handle, LV2_ATOM__String);
   _uridPatchKey = a_pMap->map(a_pMap->handle, STATE_PATCH_URI);
   lv2_log_logger_init(&_logger, a_pMap, a_pLog);
@@ -71,6 +72,8 @@ void CPluginInstance::PortConnect(uint32_t a_nPort, void* a_pData) {
   else if (a_nPort <= PORT_OUT_RIGHT) _apfOut[a_nPort - PORT_OUT_LEFT] = pf;
   else if (a_nPort < PORT_INDICATOR) _apfControl[a_nPort - PORT_PARAM_FIRST] = pf;
   else if (a_nPort == PORT_INDICATOR) _pfIndicator = pf;
+  else if (a_nPort == PORT_ANALYSER_REQUEST) _analyser.RequestsConnect(a_pData);
+  else if (a_nPort == PORT_ANALYSER_FRAMES) _analyser.FramesConnect(a_pData);
 }
 
 void CPluginInstance::Activate() {
@@ -112,10 +115,12 @@ void CPluginInstance::_PortsTransfer() {
 
 void CPluginInstance::Run(uint32_t a_nFrames) {
   _PortsTransfer();
+  _analyser.BlockBegin(_device.AnalyserTap());
   if (_apfIn[0] && _apfIn[1] && _apfOut[0] && _apfOut[1] && a_nFrames > 0) {
     float* apfIn[2] = {const_cast<float*>(_apfIn[0]), const_cast<float*>(_apfIn[1])};
     _device.processReplacing(apfIn, _apfOut, static_cast<VstInt32>(a_nFrames));
   }
+  _analyser.BlockEnd(_device.AnalyserTap(), a_nFrames);
   // The meters hold their peaks between takes: taken every 120 ms of audio,
   // as often as the editor polls them, a short overload stays visible to a
   // host that reads the port at its display rate.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "lv2/AnalyserSender.h"
 #include "lv2/PortModel.h"
 #include "shell/DeviceDSP.h"
 
@@ -34,7 +35,7 @@ class CPluginInstance {
   LV2_State_Status StateRestore(LV2_State_Retrieve_Function a_fnRetrieve, LV2_State_Handle a_hState);
 
  private:
-  CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog);
+  CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog, double a_fRate);
   void _PortsTransfer();
 
   CDeviceDSP _device;
@@ -46,6 +47,7 @@ class CPluginInstance {
   float* _apfOut[2] = {};
   const float* _apfControl[PORT_PARAM_COUNT] = {};
   float* _pfIndicator = nullptr;
+  CAnalyserSender _analyser;
   // The port values as last stored; NaN until the first block stores them all.
   float _afSeen[PORT_PARAM_COUNT];
   // Set by a restore (never concurrent with run): the next block takes the

@@ -14,12 +14,16 @@ inline constexpr char UI_URI[] = "urn:orvane:mavix-graviq:Mg7x#ui";
 inline constexpr char STATE_PATCH_URI[] = "urn:orvane:mavix-graviq:Mg7x#patch";
 
 // Audio ports first, then the 38 parameters in host-index order, then the
-// overload indicator.
+// overload indicator; these all have float buffers. Then the analyser's atom
+// ports: the UI's requests in, the frames out.
 inline constexpr uint32_t PORT_IN_LEFT = 0, PORT_IN_RIGHT = 1, PORT_OUT_LEFT = 2, PORT_OUT_RIGHT = 3;
 inline constexpr uint32_t PORT_PARAM_FIRST = 4;
 inline constexpr uint32_t PORT_PARAM_COUNT = 38;
 inline constexpr uint32_t PORT_INDICATOR = PORT_PARAM_FIRST + PORT_PARAM_COUNT;
-inline constexpr uint32_t PORT_COUNT = PORT_INDICATOR + 1;
+inline constexpr uint32_t PORT_FLOAT_COUNT = PORT_INDICATOR + 1;
+inline constexpr uint32_t PORT_ANALYSER_REQUEST = PORT_FLOAT_COUNT;
+inline constexpr uint32_t PORT_ANALYSER_FRAMES = PORT_FLOAT_COUNT + 1;
+inline constexpr uint32_t PORT_COUNT = PORT_ANALYSER_FRAMES + 1;
 
 // The parameter tag a control input port carries, or 0 for any other port.
 int TagOfPort(uint32_t a_nPort);

@@ -12,6 +12,7 @@
 
 #include "engine/ParamTexts.h"
 #include "engine/ParameterStore.h"
+#include "lv2/AnalyserProtocol.h"
 #include "lv2/PortModel.h"
 #include "product/ProductConstants.h"
 
@@ -104,9 +105,23 @@ void _AudioPort(std::ostream& a_rOut, uint32_t a_nPort, const char* a_szDirectio
          << "  ]";
 }
 
+// The analyser's ports may stay unconnected: a host without atom ports
+// loses the analyser and nothing else.
+void _AtomPort(std::ostream& a_rOut, uint32_t a_nPort, const char* a_szDirection, const char* a_szSymbol,
+               const char* a_szName, const std::string& a_rszExtra) {
+  a_rOut << "  [\n    a lv2:" << a_szDirection << ", atom:AtomPort ;\n"
+         << "    atom:bufferType atom:Sequence ;\n"
+         << "    lv2:index " << a_nPort << " ;\n"
+         << "    lv2:symbol \"" << a_szSymbol << "\" ;\n"
+         << "    lv2:name \"" << a_szName << "\" ;\n"
+         << "    lv2:portProperty lv2:connectionOptional ;\n"
+         << a_rszExtra << "  ]";
+}
+
 const char PROJECT_URI[] = "urn:orvane:mavix-graviq";
 
 const char k_szPrefixes[] =
+    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
@@ -116,6 +131,7 @@ const char k_szPrefixes[] =
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
@@ -164,15 +180,22 @@ std::string _Description() {
       << "    lv2:index " << PORT_INDICATOR << " ;\n"
       << "    lv2:symbol \"overload\" ;\n    lv2:name \"Overload\" ;\n"
       << "    lv2:default 0.0 ;\n    lv2:minimum 0.0 ;\n    lv2:maximum 1.0 ;\n"
-      << "    lv2:portProperty lv2:toggled ;\n  ] .\n\n";
+      << "    lv2:portProperty lv2:toggled ;\n  ],\n";
+  _AtomPort(out, PORT_ANALYSER_REQUEST, "InputPort", "analyser_request", "Analyser request", "");
+  out << ",\n";
+  _AtomPort(out, PORT_ANALYSER_FRAMES, "OutputPort", "analyser_frames", "Analyser frames",
+            "    rsz:minimumSize " + std::to_string(ANALYSER_FRAMES_MINIMUM_SIZE) + " ;\n");
+  out << " .\n\n";
 
   out << "<" << UI_URI << ">\n"
       << "  a ui:X11UI ;\n"
       << "  lv2:requiredFeature ui:parent, ui:idleInterface ;\n"
-      << "  lv2:optionalFeature ui:resize, ui:touch ;\n"
+      << "  lv2:optionalFeature ui:resize, ui:touch, urid:map ;\n"
       << "  lv2:extensionData ui:idleInterface ;\n"
       << "  ui:portNotification [ ui:plugin <" << PLUGIN_URI << "> ; lv2:symbol \"overload\" ; "
-      << "ui:protocol ui:floatProtocol ] .\n";
+      << "ui:protocol ui:floatProtocol ],\n"
+      << "    [ ui:plugin <" << PLUGIN_URI << "> ; lv2:symbol \"analyser_frames\" ; "
+      << "ui:protocol atom:eventTransfer ] .\n";
   return out.str();
 }
 

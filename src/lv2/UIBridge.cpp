@@ -12,7 +12,7 @@ CUIBridge::CUIBridge(LV2UI_Write_Function a_fnWrite, LV2UI_Controller a_pControl
 }
 
 void CUIBridge::PortValueTake(uint32_t a_nPort, float a_fValue) {
-  if (a_nPort < PORT_COUNT) _afPort[a_nPort] = a_fValue;
+  if (a_nPort < PORT_FLOAT_COUNT) _afPort[a_nPort] = a_fValue;
 }
 
 // An index that selects no factor keeps the factor in use, as in the engine.

@@ -45,7 +45,7 @@ class CUIBridge : public CPlugin {
   const LV2UI_Resize* _pResize;
   float _fHostRate;
   int _nFactorInUse = 1;
-  float _afPort[PORT_COUNT] = {};
+  float _afPort[PORT_FLOAT_COUNT] = {};
 };
 
 }  // namespace Mavix::LV2

@@ -1,14 +1,22 @@
 // The UI binary's entry point: the X11 view controller of the VST editor,
-// embedded in the host's parent window and talking through CUIBridge.
+// embedded in the host's parent window and talking through CUIBridge. With
+// the host's URID map it also asks the DSP for analyser frames and feeds
+// those that come to the controller's analyser; without, the analyser stays
+// empty.
 
 #include <lv2/core/lv2_util.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "editor/x11/X11ViewController.h"
+#include "lv2/AnalyserReceiver.h"
+#include "lv2/AnalyserRequester.h"
 #include "lv2/UIBridge.h"
 #include "lv2/UIOptions.h"
 
@@ -16,8 +24,11 @@ namespace {
 
 using namespace Mavix;
 
+// The view goes first: it lets go of the receiver's tap when it closes.
 struct SUIInstance {
   std::shared_ptr<LV2::CUIBridge> bridge;
+  std::unique_ptr<LV2::CAnalyserReceiver> analyser;
+  std::optional<LV2::CAnalyserRequester> requester;
   std::shared_ptr<CX11ViewController> view;
 };
 
@@ -28,6 +39,7 @@ LV2UI_Handle _Instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2
   if (!pParent || !a_fnWrite || !a_pWidget) return nullptr;
   const auto* pTouch = static_cast<const LV2UI_Touch*>(lv2_features_data(a_ppFeatures, LV2_UI__touch));
   const auto* pResize = static_cast<const LV2UI_Resize*>(lv2_features_data(a_ppFeatures, LV2_UI__resize));
+  auto* pMap = static_cast<LV2_URID_Map*>(lv2_features_data(a_ppFeatures, LV2_URID__map));
   try {
     auto pInstance = std::make_unique<SUIInstance>();
     pInstance->bridge = std::make_shared<LV2::CUIBridge>(a_fnWrite, a_pController, pTouch, pResize,
@@ -35,6 +47,11 @@ LV2UI_Handle _Instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2
     pInstance->view = std::make_shared<CX11ViewController>();
     pInstance->view->Init(pInstance->bridge);
     pInstance->view->ProcessingRateSet(pInstance->bridge->ProcessingRate());
+    if (pMap) {
+      pInstance->analyser = std::make_unique<LV2::CAnalyserReceiver>(pMap);
+      pInstance->requester.emplace(pInstance->analyser->Urids(), a_fnWrite, a_pController);
+      pInstance->view->AnalyserTapSet(&pInstance->analyser->Tap());
+    }
     if (!pInstance->view->ParentAttach(pParent)) {
       pInstance->view->DeInit();
       return nullptr;
@@ -55,16 +72,23 @@ void _Cleanup(LV2UI_Handle a_h) {
 }
 
 void _PortEvent(LV2UI_Handle a_h, uint32_t a_nPort, uint32_t a_cbBuffer, uint32_t a_nFormat, const void* a_pBuffer) {
-  if (a_nFormat != 0 || a_cbBuffer != sizeof(float) || !a_pBuffer) return;
-  float fValue = 0.0f;
-  std::memcpy(&fValue, a_pBuffer, sizeof fValue);
-  static_cast<SUIInstance*>(a_h)->bridge->PortValueTake(a_nPort, fValue);
+  auto* pInstance = static_cast<SUIInstance*>(a_h);
+  if (!a_pBuffer) return;
+  if (a_nFormat == 0 && a_cbBuffer == sizeof(float)) {
+    float fValue = 0.0f;
+    std::memcpy(&fValue, a_pBuffer, sizeof fValue);
+    pInstance->bridge->PortValueTake(a_nPort, fValue);
+  } else if (pInstance->analyser && a_nPort == LV2::PORT_ANALYSER_FRAMES &&
+             a_nFormat == pInstance->analyser->Urids().atomEventTransfer) {
+    pInstance->analyser->EventTake(a_pBuffer, a_cbBuffer);
+  }
 }
 
 int _Idle(LV2UI_Handle a_h) {
   try {
     auto* pInstance = static_cast<SUIInstance*>(a_h);
     pInstance->view->ProcessingRateSet(pInstance->bridge->ProcessingRate());
+    if (pInstance->requester) pInstance->requester->Renew(std::chrono::steady_clock::now());
     pInstance->view->Idle();
   } catch (...) {
   }

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "AnalyserPlot.h"
 #include "PluginHost.h"
 #include "Signals.h"
 #include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
-#include "engine/ParameterModel.h"
 
 #ifdef MAVIX_COUNT_ALLOCATIONS
 #include "CountingAllocator.h"
@@ -68,19 +68,15 @@ class EditorAnalyser : public ::testing::Test {
     for (int i = 0; i < a_nCalls; ++i) pHost->Dispatch(effect, effEditIdle);
   }
   std::vector<uint32_t> Plot(Window a_editor) {
-    return MavixTest::WindowPixels(pX, a_editor, {_plot.x, _plot.y, _plot.w, _plot.h});
+    return MavixTest::WindowPixels(pX, a_editor, MavixTest::AnalyserPlot());
   }
 
-  const Layout::SRect _plot{Layout::BANDS_X, Layout::FADER_TOP - 8, Mavix::BAND_COUNT * Layout::COLUMN_WIDTH,
-                            Layout::FADER_BOTTOM - Layout::FADER_TOP + 16};
   MavixTest::CXvfbServer xvfb;
   Display* pX = nullptr;
   std::optional<CPluginHost> pHost;
   AEffect* effect = nullptr;
 };
 
-// What the sine adds to the picture is the analyser's: the column where it
-// reaches highest is the peak.
 TEST_F(EditorAnalyser, PeakStandsAtTheFrequencyOfASine) {
   for (const double fHz : {40.0, 700.0, 5600.0}) {
     SCOPED_TRACE(fHz);
@@ -98,20 +94,10 @@ TEST_F(EditorAnalyser, PeakStandsAtTheFrequencyOfASine) {
       Idle();
     }
     Idle(3);
-    const std::vector<uint32_t> vHeard = Plot(editor);
-    ASSERT_EQ(vHeard.size(), vSilent.size());
-    int xPeak = -1, yPeak = _plot.h;
-    for (int x = 0; x < _plot.w; ++x)
-      for (int y = 0; y < yPeak; ++y)
-        if (vHeard[static_cast<size_t>(y * _plot.w + x)] != vSilent[static_cast<size_t>(y * _plot.w + x)]) {
-          xPeak = x;
-          yPeak = y;
-          break;
-        }
-    ASSERT_GE(xPeak, 0) << "the sine changed nothing";
-    const double fPeakHz = Layout::XToFrequency(_plot.x + xPeak);
+    const std::optional<double> fPeakHz = MavixTest::AnalyserPeakHz(vSilent, Plot(editor));
+    ASSERT_TRUE(fPeakHz) << "no peak drawn";
     // Bands stand a tenth of a decade apart.
-    EXPECT_LE(std::abs(10.0 * std::log10(fPeakHz / fHz)), 1.0) << "peak drawn at " << fPeakHz << " Hz";
+    EXPECT_LE(std::abs(10.0 * std::log10(*fPeakHz / fHz)), 1.0) << "peak drawn at " << *fPeakHz << " Hz";
     pHost->Dispatch(effect, effEditClose);
   }
 }

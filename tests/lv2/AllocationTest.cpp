@@ -1,6 +1,7 @@
 // LV2 run() allocates nothing: every operator new made while the host's run
 // call goes is counted, whatever the ports say and whatever the block length
-// up to the announced maximum.
+// up to the announced maximum, with a UI's request for analyser frames
+// renewed now and then.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "CountingAllocator.h"
 #include "LV2TestHost.h"
+#include "lv2/AnalyserProtocol.h"
 
 namespace {
 
@@ -23,6 +25,10 @@ TEST(LV2AudioPath, RunAllocatesNothingAtAnyBlockLengthOrSetting) {
   lilv_instance_connect_port(pLilv, PORT_IN_RIGHT, right.data());
   lilv_instance_connect_port(pLilv, PORT_OUT_LEFT, left.data());
   lilv_instance_connect_port(pLilv, PORT_OUT_RIGHT, right.data());
+  const SAnalyserUrids urids(world.Map());
+  MavixTest::CAtomBuffer requests(64), frames(ANALYSER_FRAMES_MINIMUM_SIZE);
+  lilv_instance_connect_port(pLilv, PORT_ANALYSER_REQUEST, requests.Sequence());
+  lilv_instance_connect_port(pLilv, PORT_ANALYSER_FRAMES, frames.Sequence());
   struct SSetting {
     float fOversampling, fHighQuality, fLowCut, fEnabled, fScale;
   };
@@ -38,10 +44,14 @@ TEST(LV2AudioPath, RunAllocatesNothingAtAnyBlockLengthOrSetting) {
     for (uint32_t nFrames : {64u, 512u, 100u, 4096u, 1u}) {
       for (uint32_t p = PORT_PARAM_FIRST; p < PORT_PARAM_FIRST + 32; ++p)
         instance.Port(p) = (p + nRound) % 2 ? 7.5f : -4.0f;
+      if (nRound % 3 == 0) requests.EventsSet(world, {MavixTest::AtomBytes(AnalyserRequest(urids))});
+      else requests.EventsSet(world, {});
+      frames.Offer(world);
       ++nRound;
       MavixTest::CAllocationCounter counter;
       lilv_instance_run(pLilv, nFrames);
       EXPECT_EQ(counter.Count(), 0) << nFrames << " frames";
+      EXPECT_GT(frames.Sequence()->atom.size, sizeof(LV2_Atom_Sequence_Body)) << "no frames sent";
     }
   }
 }

@@ -75,7 +75,7 @@ CLV2Instance::CLV2Instance(CLV2World& a_rWorld, double a_fRate) : _rWorld(a_rWor
   // Every control port starts at its default, as a host sets it.
   std::vector<float> vDefaults(lilv_plugin_get_num_ports(a_rWorld.Plugin()));
   lilv_plugin_get_port_ranges_float(a_rWorld.Plugin(), nullptr, nullptr, vDefaults.data());
-  for (uint32_t p = Mavix::LV2::PORT_PARAM_FIRST; p < Mavix::LV2::PORT_COUNT; ++p) {
+  for (uint32_t p = Mavix::LV2::PORT_PARAM_FIRST; p < Mavix::LV2::PORT_FLOAT_COUNT; ++p) {
     _afControl[p] = vDefaults[p];
     lilv_instance_connect_port(_pInstance, p, &_afControl[p]);
   }
@@ -143,6 +143,26 @@ int CLV2Instance::Restore(const void* a_pValue, size_t a_cbValue, LV2_URID a_nTy
   if (!pState) return -1;
   SOneValue one{_rWorld.Urid(Mavix::LV2::STATE_PATCH_URI), a_nType, a_pValue, a_cbValue};
   return pState->restore(lilv_instance_get_handle(_pInstance), _RetrieveOne, &one, 0, _rWorld.Features());
+}
+
+void CAtomBuffer::Offer(CLV2World& a_rWorld) {
+  Sequence()->atom = {static_cast<uint32_t>(_cbSize), a_rWorld.Urid(LV2_ATOM__Chunk)};
+}
+
+void CAtomBuffer::EventsSet(CLV2World& a_rWorld, const std::vector<std::vector<std::byte>>& a_rvAtoms) {
+  LV2_Atom_Sequence* pSequence = Sequence();
+  pSequence->atom = {sizeof(LV2_Atom_Sequence_Body), a_rWorld.Urid(LV2_ATOM__Sequence)};
+  pSequence->body = {0, 0};
+  size_t cbUsed = sizeof(LV2_Atom_Sequence);
+  for (const std::vector<std::byte>& vAtom : a_rvAtoms) {
+    const int64_t nTime = 0;
+    const size_t cbEvent = (sizeof nTime + vAtom.size() + 7) & ~size_t{7};
+    if (cbUsed + cbEvent > _cbSize) throw std::length_error("the events do not fit");
+    std::memcpy(Bytes() + cbUsed, &nTime, sizeof nTime);
+    std::memcpy(Bytes() + cbUsed + sizeof nTime, vAtom.data(), vAtom.size());
+    cbUsed += cbEvent;
+  }
+  pSequence->atom.size = static_cast<uint32_t>(cbUsed - sizeof(LV2_Atom));
 }
 
 void TestSignal(std::vector<float>& a_rLeft, std::vector<float>& a_rRight, size_t a_nFrames, double a_fRate) {

@@ -6,11 +6,13 @@
 // their ports connected to its own buffers.
 
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
 #include <lv2/log/log.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,8 +78,34 @@ class CLV2Instance {
  private:
   CLV2World& _rWorld;
   LilvInstance* _pInstance = nullptr;
-  std::array<float, Mavix::LV2::PORT_COUNT> _afControl{};
+  std::array<float, Mavix::LV2::PORT_FLOAT_COUNT> _afControl{};
 };
+
+// An atom port's buffer of a given size, 64-bit aligned as hosts give them,
+// allocated to the byte (when the size is a multiple of 8) so that the
+// address sanitizer sees a write past it.
+class CAtomBuffer {
+ public:
+  explicit CAtomBuffer(size_t a_cbSize) : _pWords(new uint64_t[(a_cbSize + 7) / 8]()), _cbSize(a_cbSize) {}
+  LV2_Atom_Sequence* Sequence() { return reinterpret_cast<LV2_Atom_Sequence*>(_pWords.get()); }
+  std::byte* Bytes() { return reinterpret_cast<std::byte*>(_pWords.get()); }
+  size_t Size() const { return _cbSize; }
+  // An output before a run: the whole buffer offered, as a chunk.
+  void Offer(CLV2World& a_rWorld);
+  // An input: a sequence of the atoms given (each a whole atom), all at time 0.
+  void EventsSet(CLV2World& a_rWorld, const std::vector<std::vector<std::byte>>& a_rvAtoms);
+
+ private:
+  std::unique_ptr<uint64_t[]> _pWords;
+  size_t _cbSize;
+};
+
+// The bytes of an object, to hand to EventsSet.
+template <typename T>
+std::vector<std::byte> AtomBytes(const T& a_rAtom) {
+  const auto* p = reinterpret_cast<const std::byte*>(&a_rAtom);
+  return {p, p + sizeof a_rAtom};
+}
 
 // A stereo test signal: two tones and a little noise, the same every time.
 void TestSignal(std::vector<float>& a_rLeft, std::vector<float>& a_rRight, size_t a_nFrames, double a_fRate);

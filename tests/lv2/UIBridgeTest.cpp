@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "UridMap.h"
 #include "engine/ParameterModel.h"
 #include "lv2/UIBridge.h"
 #include "lv2/UIOptions.h"
@@ -100,21 +101,7 @@ TEST_F(UIBridge, ProcessingRateFollowsTheOversamplingPort) {
   EXPECT_EQ(bridge96k.ProcessingRate(), (Mavix::SProcessingRate{96000.0f, 1}));
 }
 
-// A host's map: URIs numbered by first use.
-class CUridMap {
- public:
-  LV2_URID_Map map{this, &CUridMap::_Map};
-
- private:
-  static LV2_URID _Map(LV2_URID_Map_Handle a_h, const char* a_szUri) {
-    auto& v = static_cast<CUridMap*>(a_h)->_vUris;
-    for (size_t i = 0; i < v.size(); ++i)
-      if (v[i] == a_szUri) return static_cast<LV2_URID>(i + 1);
-    v.emplace_back(a_szUri);
-    return static_cast<LV2_URID>(v.size());
-  }
-  std::vector<std::string> _vUris;
-};
+using MavixTest::CUridMap;
 
 TEST(UIOptions, SampleRateFromTheHostsOptionsElseDefault) {
   CUridMap uridMap;

@@ -1,28 +1,34 @@
 // The UI binary under a private X server, in a small host of the test's own
 // that follows the LV2 UI extension: lilv finds the UI, the test loads its
-// binary, offers a parent window, touch and resize, calls idle, plays the
-// mouse through XTest and records what the UI writes.
+// binary, offers a parent window, touch, resize and the URID map, calls
+// idle, plays the mouse through XTest, records what the UI writes and, with
+// the DSP binary beside it, carries the analyser's messages between the two.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
+#include <lv2/atom/util.h>
 #include <lv2/ui/ui.h>
 
 // After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "AnalyserPlot.h"
 #include "LV2TestHost.h"
+#include "Signals.h"
 #include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
 #include "engine/ParameterModel.h"
+#include "lv2/AnalyserProtocol.h"
 
 namespace {
 
@@ -82,6 +88,7 @@ class LV2UI : public ::testing::Test {
     features = {{LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))},
                 {LV2_UI__touch, &touch},
                 {LV2_UI__resize, &resize},
+                {LV2_URID__map, world.Map()},
                 {LV2_UI__idleInterface, nullptr}};
     for (LV2_Feature& f : features) apFeatures.push_back(&f);
     apFeatures.push_back(nullptr);
@@ -98,8 +105,15 @@ class LV2UI : public ::testing::Test {
     if (pX) XCloseDisplay(pX);
   }
 
+  // Control values go to the reports, atoms to their own list.
   static void _Write(LV2UI_Controller a_pController, uint32_t a_nPort, uint32_t a_cbBuffer, uint32_t a_nFormat,
                      const void* a_pBuffer) {
+    auto* pTest = static_cast<LV2UI*>(a_pController);
+    if (a_nFormat == pTest->uridEventTransfer) {
+      const auto* p = static_cast<const std::byte*>(a_pBuffer);
+      pTest->vAtoms.push_back({a_nPort, std::vector<std::byte>(p, p + a_cbBuffer)});
+      return;
+    }
     ASSERT_EQ(a_nFormat, 0u);
     ASSERT_EQ(a_cbBuffer, sizeof(float));
     float f = 0.0f;
@@ -128,10 +142,10 @@ class LV2UI : public ::testing::Test {
   void PortEvent(uint32_t a_nPort, float a_fValue) {
     pDescriptor->port_event(hUI, a_nPort, sizeof a_fValue, 0, &a_fValue);
   }
-
   MavixTest::CXvfbServer xvfb;
   Display* pX = nullptr;
   MavixTest::CLV2World world;
+  const LV2_URID uridEventTransfer = world.Urid(LV2_ATOM__eventTransfer);
   char* szBundle = nullptr;
   void* pModule = nullptr;
   const LV2UI_Descriptor* pDescriptor = nullptr;
@@ -144,6 +158,11 @@ class LV2UI : public ::testing::Test {
   LV2UI_Widget widget = nullptr;
   LV2UI_Handle hUI = nullptr;
   std::vector<SReport> vReports;
+  struct SAtom {
+    uint32_t nPort;
+    std::vector<std::byte> vBytes;
+  };
+  std::vector<SAtom> vAtoms;
   std::vector<std::pair<int, int>> vSizes;
 };
 
@@ -191,5 +210,74 @@ TEST_F(LV2UI, PortEventChangesTheDrawing) {
   EXPECT_NE(vTop, vBefore);
   EXPECT_TRUE(vReports.empty());  // a port event is not echoed back
 }
+
+// Opened, the UI asks the DSP for frames at once, and again while it stays.
+TEST_F(LV2UI, RequestsAnalyserFramesThroughTheWriteFunction) {
+  ASSERT_FALSE(vAtoms.empty());
+  for (const SAtom& atom : vAtoms) {
+    EXPECT_EQ(atom.nPort, Mavix::LV2::PORT_ANALYSER_REQUEST);
+    ASSERT_GE(atom.vBytes.size(), sizeof(LV2_Atom));
+    LV2_Atom header;
+    std::memcpy(&header, atom.vBytes.data(), sizeof header);
+    EXPECT_EQ(atom.vBytes.size(), sizeof header + header.size);
+    ASSERT_GE(atom.vBytes.size(), sizeof(LV2_Atom_Object));
+    LV2_Atom_Object request;
+    std::memcpy(&request, atom.vBytes.data(), sizeof request);
+    EXPECT_EQ(request.atom.type, world.Urid(LV2_ATOM__Object));
+    EXPECT_EQ(request.body.otype, world.Urid(Mavix::LV2::ANALYSER_REQUEST_URI));
+  }
+  const size_t nFirst = vAtoms.size();
+  EXPECT_TRUE(IdleUntil([&] { return vAtoms.size() > nFirst; })) << "the request was not renewed";
+}
+
+// The DSP binary and the UI in one host, which carries the UI's atoms to the
+// request port and the events of the frames port to the UI, block by block:
+// a sine played through the DSP draws its peak at the sine's frequency.
+class LV2UIAnalyser : public LV2UI, public ::testing::WithParamInterface<double> {
+ protected:
+  static constexpr double k_fRate = 44100.0;  // the host offers the UI no rate: its default
+
+  void Block(std::vector<float>& a_rvLeft, std::vector<float>& a_rvRight) {
+    std::vector<std::vector<std::byte>> vRequests;
+    for (const SAtom& atom : vAtoms)
+      if (atom.nPort == Mavix::LV2::PORT_ANALYSER_REQUEST) vRequests.push_back(atom.vBytes);
+    vAtoms.clear();
+    requests.EventsSet(world, vRequests);
+    frames.Offer(world);
+    LilvInstance* pLilv = dsp.Lilv();
+    lilv_instance_connect_port(pLilv, Mavix::LV2::PORT_ANALYSER_REQUEST, requests.Sequence());
+    lilv_instance_connect_port(pLilv, Mavix::LV2::PORT_ANALYSER_FRAMES, frames.Sequence());
+    dsp.Process(a_rvLeft, a_rvRight, {static_cast<int>(a_rvLeft.size())});
+    LV2_ATOM_SEQUENCE_FOREACH(frames.Sequence(), pEvent) {
+      pDescriptor->port_event(hUI, Mavix::LV2::PORT_ANALYSER_FRAMES, sizeof(LV2_Atom) + pEvent->body.size,
+                              uridEventTransfer, &pEvent->body);
+    }
+    Idle();
+  }
+
+  MavixTest::CLV2Instance dsp{world, k_fRate};
+  MavixTest::CAtomBuffer requests{256}, frames{Mavix::LV2::ANALYSER_FRAMES_MINIMUM_SIZE};
+};
+
+TEST_P(LV2UIAnalyser, ASinePlayedThroughTheDSPDrawsItsPeakInTheUI) {
+  const double fHz = GetParam();
+  ASSERT_TRUE(dsp.Valid());
+  const std::vector<uint32_t> vSilent = MavixTest::WindowPixels(pX, Widget(), MavixTest::AnalyserPlot());
+  MavixTest::CSine sine(fHz, k_fRate, 0.5);
+  std::vector<float> vLeft(512), vRight(512);
+  for (int i = 0; i < 160; ++i) {
+    sine.Fill(vLeft);
+    vRight = vLeft;
+    Block(vLeft, vRight);
+  }
+  Idle(3);
+  const std::optional<double> fPeakHz =
+      MavixTest::AnalyserPeakHz(vSilent, MavixTest::WindowPixels(pX, Widget(), MavixTest::AnalyserPlot()));
+  ASSERT_TRUE(fPeakHz) << "no peak drawn";
+  // Bands stand a tenth of a decade apart.
+  EXPECT_LE(std::abs(10.0 * std::log10(*fPeakHz / fHz)), 1.0) << "peak drawn at " << *fPeakHz << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sines, LV2UIAnalyser, ::testing::Values(40.0, 700.0, 5600.0));
 
 }  // namespace

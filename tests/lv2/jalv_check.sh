@@ -3,11 +3,11 @@
 # private JACK server on the dummy driver; the test sets ports, feeds a
 # metronome through it and reads the overload indicator. The signal
 # (amplitude 0.5, 1 kHz) overloads only when the ports took: +12 dB at 1 kHz
-# on the wide Scale.
+# on the wide Scale. Then jalv shows the UI, which gets analyser frames.
 set -euo pipefail
 bundle=$(realpath "$1")
 uri="urn:orvane:mavix-graviq:Mg7x"
-for program in jalv:jalv jackd:jackd2 jack_metro:jackd2 jack_connect:jackd2 jack_wait:jackd2; do
+for program in jalv:jalv jalv.gtk3:jalv jackd:jackd2 jack_metro:jackd2 jack_connect:jackd2 jack_wait:jackd2 Xvfb:xvfb; do
   if ! command -v "${program%%:*}" >/dev/null; then
     echo "SKIP: ${program%%:*} is missing (Debian package ${program#*:}; scripts/setup.sh installs it)"
     exit 77
@@ -56,3 +56,21 @@ if ! grep -q "overload = 1.000000" "$work/jalv.log"; then
   exit 1
 fi
 echo "jalv loaded the plug-in, set its ports and processed"
+
+# jalv's GTK front end shows the UI under a private X server and dumps what
+# goes between plug-in and UI: the UI's request reaches the plug-in, and the
+# analyser's frames come back (they come only while a request holds).
+Xvfb -displayfd 4 -nolisten tcp 4>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.2; done
+[[ -s $work/display ]] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+DISPLAY=:$(cat "$work/display") HOME=$work XDG_CONFIG_HOME=$work/config TMPDIR=$work \
+  LV2_PATH=$(dirname "$bundle") jalv.gtk3 -d -s -n mavix-ui -x "$uri" >"$work/jalv-ui.log" 2>&1 </dev/null &
+pids+=($!)
+for _ in $(seq 100); do grep -q "#AnalyserFrames>" "$work/jalv-ui.log" && break; sleep 0.2; done
+if ! grep -q "#AnalyserRequest>" "$work/jalv-ui.log" || ! grep -q "#AnalyserFrames>" "$work/jalv-ui.log"; then
+  head -c 20000 "$work/jalv-ui.log"
+  echo "FAIL: the UI's request and the analyser's frames did not pass through jalv"
+  exit 1
+fi
+echo "jalv carried the UI's request to the plug-in and the analyser's frames back"

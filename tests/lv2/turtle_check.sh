@@ -26,7 +26,7 @@ expect "Name:              Mavix Graviq"
 expect "Required Features: http://lv2plug.in/ns/ext/urid#map"
 expect "Extension Data:    http://lv2plug.in/ns/ext/state#interface"
 expect "Class:  http://lv2plug.in/ns/extensions/ui#X11UI"
-[[ $(grep -c '^	Port [0-9]*:' <<<"$info") == 43 ]] || fail "not 43 ports"
+[[ $(grep -c '^	Port [0-9]*:' <<<"$info") == 45 ]] || fail "not 45 ports"
 # The ports one by one: index, symbol, then what must follow in its entry.
 port() {
   local index=$1 symbol=$2; shift 2
@@ -47,4 +47,6 @@ port 39 high_quality "lv2core#toggled"
 port 40 oversampling "lv2core#enumeration" "lv2core#integer" '0.0 = "OS x1"' '3.0 = "OS x8"' "Maximum:     3.000000"
 port 41 enabled "Designation: http://lv2plug.in/ns/lv2core#enabled" "lv2core#toggled" "Default:     1.000000"
 port 42 overload "lv2core#OutputPort" "lv2core#ControlPort" "lv2core#toggled"
-echo "the Turtle validates and lv2info lists all 43 ports"
+port 43 analyser_request "atom#AtomPort" "lv2core#InputPort" "lv2core#connectionOptional"
+port 44 analyser_frames "atom#AtomPort" "lv2core#OutputPort" "lv2core#connectionOptional"
+echo "the Turtle validates and lv2info lists all 45 ports"
