@@ -19,6 +19,7 @@ inline constexpr int MAX_GROUPS = (MAX_SECTIONS + GROUP_SECTIONS_MIN - 1) / GROU
 inline constexpr int PREPARED_BYTES = 6144;
 inline constexpr int PREPARED_ALIGNMENT = 64;
 
+// What a kernel arranges anew in a group's prepared layout (SGroupJob).
 enum class ePrepare : int { Nothing, Coefficients, Everything };
 
 // One direct-form-II section in double precision, with the same coefficients
