@@ -29,12 +29,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "Automation.h"
+#include "CpuTime.h"
 #include "engine/BandFilter.h"
 #include "engine/ChainGroups.h"
 #include "engine/ChainKernel.h"
@@ -59,12 +59,6 @@ struct SConfig {
   bool bLowCut;
   int nBlock;
 };
-
-double _CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 int _CascadeSections(const SConfig& a_c) { return a_c.nFactor == 1 ? 0 : (a_c.bHighQuality ? 16 : 2); }
 int _Sections(const SConfig& a_c) { return 32 + (a_c.bLowCut ? 1 : 0) + 2 * _CascadeSections(a_c); }
@@ -163,9 +157,9 @@ class CKernelRun {
 void _Time(benchmark::State& a_rState, const std::function<void()>& a_fnBlock, double a_fFramesPerCall,
            double a_fSectionSamplesPerFrame, double a_fLimitNsPerFrame) {
   for (int i = 0; i < 50; ++i) a_fnBlock();
-  const double fCpuStart = _CpuSeconds();
+  const double fCpuStart = MavixBench::CpuSeconds();
   for (auto _ : a_rState) a_fnBlock();
-  const double fCpu = _CpuSeconds() - fCpuStart;
+  const double fCpu = MavixBench::CpuSeconds() - fCpuStart;
   const double fFrames = double(a_rState.iterations()) * a_fFramesPerCall;
   const double fRealtime = fCpu > 0 ? fFrames / k_fRate / fCpu : 0.0;
   // The kernel steps run a group of their own size, not the configuration.
@@ -190,9 +184,9 @@ double _KernelLimit(eKernelPath a_ePath, bool a_bBands, int a_nSamples) {
   double fBest = 1e300;
   // Best of several short runs: the limit is what the processor can do.
   for (int r = 0; r < 15; ++r) {
-    const double fStart = _CpuSeconds();
+    const double fStart = MavixBench::CpuSeconds();
     for (int i = 0; i < nCalls; ++i) run.Run(pfnRun);
-    fBest = std::min(fBest, (_CpuSeconds() - fStart) / (double(nCalls) * a_nSamples * nMax * 2.0) * 1e9);
+    fBest = std::min(fBest, (MavixBench::CpuSeconds() - fStart) / (double(nCalls) * a_nSamples * nMax * 2.0) * 1e9);
   }
   return fBest;
 }

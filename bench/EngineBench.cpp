@@ -9,11 +9,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <random>
 #include <vector>
 
 #include "Automation.h"
+#include "CpuTime.h"
 #include "engine/ChainKernel.h"
 #include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
@@ -33,12 +33,6 @@ struct SSetup {
 };
 
 enum class eInput { Tone, Noise, BurstThenSilence };
-
-double _CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 void _Configure(Mavix::CPluginDSP& a_rDsp, const SSetup& a_s) {
   a_rDsp.SampleRateSet(k_fRate);
@@ -94,13 +88,13 @@ void _Process(benchmark::State& a_rState, SSetup a_s, eKernelPath a_ePath, eInpu
   };
   // Let every glide reach its target first.
   for (int i = 0; i < 200; ++i) block();
-  const double fCpuStart = _CpuSeconds();
+  const double fCpuStart = MavixBench::CpuSeconds();
   for (auto _ : a_rState) {
     block();
     benchmark::DoNotOptimize(left.data());
     benchmark::ClobberMemory();
   }
-  const double fCpu = _CpuSeconds() - fCpuStart;
+  const double fCpu = MavixBench::CpuSeconds() - fCpuStart;
   Mavix::Chain::PathForceClear();
   const double fFrames = double(a_rState.iterations()) * nBlock;
   a_rState.counters["realtime_factor"] = fCpu > 0 ? fFrames / k_fRate / fCpu : 0.0;

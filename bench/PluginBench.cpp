@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <vector>
 
+#include "CpuTime.h"
 #include "PluginHost.h"
 #include "HostIndices.h"
 
@@ -20,12 +20,6 @@ struct SConfiguration {
   bool bHighQuality;
   bool bLowCut;
 };
-
-double _CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 void _ThroughTheRecord(benchmark::State& a_rState, SConfiguration a_c) {
   constexpr int k_nBlock = 512;
@@ -46,13 +40,13 @@ void _ThroughTheRecord(benchmark::State& a_rState, SConfiguration a_c) {
   for (int i = 0; i < 100; ++i) e->processReplacing(e, in, out, k_nBlock);  // glides settle
 
   long nBlocks = 0;
-  const double fStart = _CpuSeconds();
+  const double fStart = MavixBench::CpuSeconds();
   for (auto _ : a_rState) {
     e->processReplacing(e, in, out, k_nBlock);
     benchmark::DoNotOptimize(outLeft.data());
     ++nBlocks;
   }
-  const double fCpu = _CpuSeconds() - fStart;
+  const double fCpu = MavixBench::CpuSeconds() - fStart;
   const double fAudio = double(nBlocks) * k_nBlock / k_fRate;
   a_rState.counters["realtime_factor"] = fCpu > 0 ? fAudio / fCpu : 0.0;
   a_rState.counters["ns_per_stereo_frame"] = fCpu * 1e9 / (double(nBlocks) * k_nBlock);

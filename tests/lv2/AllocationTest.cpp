@@ -21,14 +21,10 @@ TEST(LV2AudioPath, RunAllocatesNothingAtAnyBlockLengthOrSetting) {
   ASSERT_TRUE(instance.Valid());
   std::vector<float> left(4096, 0.1f), right(4096, -0.1f);
   LilvInstance* pLilv = instance.Lilv();
-  lilv_instance_connect_port(pLilv, PORT_IN_LEFT, left.data());
-  lilv_instance_connect_port(pLilv, PORT_IN_RIGHT, right.data());
-  lilv_instance_connect_port(pLilv, PORT_OUT_LEFT, left.data());
-  lilv_instance_connect_port(pLilv, PORT_OUT_RIGHT, right.data());
+  instance.AudioConnect(left.data(), right.data(), left.data(), right.data());
   const SAnalyserUrids urids(world.Map());
   MavixTest::CAtomBuffer requests(64), frames(ANALYSER_FRAMES_MINIMUM_SIZE);
-  lilv_instance_connect_port(pLilv, PORT_ANALYSER_REQUEST, requests.Sequence());
-  lilv_instance_connect_port(pLilv, PORT_ANALYSER_FRAMES, frames.Sequence());
+  instance.AnalyserConnect(requests, frames);
   struct SSetting {
     float fOversampling, fHighQuality, fLowCut, fEnabled, fScale;
   };

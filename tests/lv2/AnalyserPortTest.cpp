@@ -56,10 +56,7 @@ class LV2AnalyserPorts : public ::testing::Test {
     instance.Port("band_1000hz") = 6.0f;
     Connect(instance);
   }
-  void Connect(MavixTest::CLV2Instance& a_rInstance) {
-    lilv_instance_connect_port(a_rInstance.Lilv(), PORT_ANALYSER_REQUEST, requests.Sequence());
-    lilv_instance_connect_port(a_rInstance.Lilv(), PORT_ANALYSER_FRAMES, frames.Sequence());
-  }
+  void Connect(MavixTest::CLV2Instance& a_rInstance) { a_rInstance.AnalyserConnect(requests, frames); }
   void Request() { requests.EventsSet(world, {AtomBytes(AnalyserRequest(urids))}); }
 
   // Runs one block of the signal with the request port as it is (emptied
@@ -68,13 +65,9 @@ class LV2AnalyserPorts : public ::testing::Test {
     for (auto* p : {&vInLeft, &vInRight, &vOutLeft, &vOutRight}) p->resize(a_nFrames);
     sineLeft.Fill(vInLeft);
     sineRight.Fill(vInRight);
-    LilvInstance* pLilv = a_rInstance.Lilv();
-    lilv_instance_connect_port(pLilv, PORT_IN_LEFT, vInLeft.data());
-    lilv_instance_connect_port(pLilv, PORT_IN_RIGHT, vInRight.data());
-    lilv_instance_connect_port(pLilv, PORT_OUT_LEFT, vOutLeft.data());
-    lilv_instance_connect_port(pLilv, PORT_OUT_RIGHT, vOutRight.data());
+    a_rInstance.AudioConnect(vInLeft.data(), vInRight.data(), vOutLeft.data(), vOutRight.data());
     frames.Offer(world);
-    lilv_instance_run(pLilv, a_nFrames);
+    lilv_instance_run(a_rInstance.Lilv(), a_nFrames);
     requests.EventsSet(world, {});
   }
   void Run() { Run(instance); }
@@ -155,8 +148,7 @@ TEST(LV2AnalyserCapacity, FramesFitTheHostsBufferOrAreDropped) {
     ASSERT_TRUE(instance.Valid());
     CAtomBuffer requests(64), frames(c.cbBuffer);
     requests.EventsSet(world, {AtomBytes(AnalyserRequest(urids))});
-    lilv_instance_connect_port(instance.Lilv(), PORT_ANALYSER_REQUEST, requests.Sequence());
-    lilv_instance_connect_port(instance.Lilv(), PORT_ANALYSER_FRAMES, frames.Sequence());
+    instance.AnalyserConnect(requests, frames);
     std::vector<float> vLeft(k_nBlock, 0.25f), vRight(k_nBlock, -0.125f);
     for (int i = 0; i < 3; ++i) {
       frames.Offer(world);

@@ -96,6 +96,19 @@ float& CLV2Instance::Port(const std::string& a_rszSymbol) {
   return _afControl[lilv_port_get_index(_rWorld.Plugin(), pPort)];
 }
 
+void CLV2Instance::AudioConnect(const float* a_pfInLeft, const float* a_pfInRight, float* a_pfOutLeft,
+                                float* a_pfOutRight) {
+  lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_IN_LEFT, const_cast<float*>(a_pfInLeft));
+  lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_IN_RIGHT, const_cast<float*>(a_pfInRight));
+  lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_OUT_LEFT, a_pfOutLeft);
+  lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_OUT_RIGHT, a_pfOutRight);
+}
+
+void CLV2Instance::AnalyserConnect(CAtomBuffer& a_rRequests, CAtomBuffer& a_rFrames) {
+  lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_ANALYSER_REQUEST, a_rRequests.Sequence());
+  lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_ANALYSER_FRAMES, a_rFrames.Sequence());
+}
+
 void CLV2Instance::Process(std::vector<float>& a_rLeft, std::vector<float>& a_rRight,
                            const std::vector<int>& a_rBlocks, bool a_bInPlace) {
   std::vector<float> vOutLeft(a_rLeft.size()), vOutRight(a_rRight.size());
@@ -104,10 +117,7 @@ void CLV2Instance::Process(std::vector<float>& a_rLeft, std::vector<float>& a_rR
     const size_t n = std::min(static_cast<size_t>(a_rBlocks[i % a_rBlocks.size()]), a_rLeft.size() - nDone);
     float* pOutLeft = a_bInPlace ? &a_rLeft[nDone] : &vOutLeft[nDone];
     float* pOutRight = a_bInPlace ? &a_rRight[nDone] : &vOutRight[nDone];
-    lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_IN_LEFT, &a_rLeft[nDone]);
-    lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_IN_RIGHT, &a_rRight[nDone]);
-    lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_OUT_LEFT, pOutLeft);
-    lilv_instance_connect_port(_pInstance, Mavix::LV2::PORT_OUT_RIGHT, pOutRight);
+    AudioConnect(&a_rLeft[nDone], &a_rRight[nDone], pOutLeft, pOutRight);
     lilv_instance_run(_pInstance, static_cast<uint32_t>(n));
     nDone += n;
   }

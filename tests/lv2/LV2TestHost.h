@@ -57,6 +57,8 @@ class CLV2World {
   std::vector<std::string> _vLogged;
 };
 
+class CAtomBuffer;
+
 class CLV2Instance {
  public:
   CLV2Instance(CLV2World& a_rWorld, double a_fRate);
@@ -68,6 +70,8 @@ class CLV2Instance {
   LilvInstance* Lilv() const { return _pInstance; }
   float& Port(uint32_t a_nPort) { return _afControl[a_nPort]; }
   float& Port(const std::string& a_rszSymbol);
+  void AudioConnect(const float* a_pfInLeft, const float* a_pfInRight, float* a_pfOutLeft, float* a_pfOutRight);
+  void AnalyserConnect(CAtomBuffer& a_rRequests, CAtomBuffer& a_rFrames);
   // Runs the stereo signal in place, block by block with the sizes given
   // (repeated until the signal ends); in place or through separate outputs.
   void Process(std::vector<float>& a_rLeft, std::vector<float>& a_rRight, const std::vector<int>& a_rBlocks,

@@ -40,10 +40,7 @@ TEST(LV2Threads, SavesWhileRunningGiveWholePatches) {
 
   std::vector<float> left(512, 0.25f), right(512, -0.25f);
   LilvInstance* pLilv = instance.Lilv();
-  lilv_instance_connect_port(pLilv, PORT_IN_LEFT, left.data());
-  lilv_instance_connect_port(pLilv, PORT_IN_RIGHT, right.data());
-  lilv_instance_connect_port(pLilv, PORT_OUT_LEFT, left.data());
-  lilv_instance_connect_port(pLilv, PORT_OUT_RIGHT, right.data());
+  instance.AudioConnect(left.data(), right.data(), left.data(), right.data());
 
   // The host's audio thread: it alone writes the ports, between runs.
   std::atomic<bool> bStop{false};

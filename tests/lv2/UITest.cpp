@@ -244,9 +244,7 @@ class LV2UIAnalyser : public LV2UI, public ::testing::WithParamInterface<double>
     vAtoms.clear();
     requests.EventsSet(world, vRequests);
     frames.Offer(world);
-    LilvInstance* pLilv = dsp.Lilv();
-    lilv_instance_connect_port(pLilv, Mavix::LV2::PORT_ANALYSER_REQUEST, requests.Sequence());
-    lilv_instance_connect_port(pLilv, Mavix::LV2::PORT_ANALYSER_FRAMES, frames.Sequence());
+    dsp.AnalyserConnect(requests, frames);
     dsp.Process(a_rvLeft, a_rvRight, {static_cast<int>(a_rvLeft.size())});
     LV2_ATOM_SEQUENCE_FOREACH(frames.Sequence(), pEvent) {
       pDescriptor->port_event(hUI, Mavix::LV2::PORT_ANALYSER_FRAMES, sizeof(LV2_Atom) + pEvent->body.size,
