@@ -43,7 +43,10 @@ std::vector<std::string> _Candidates() {
   if (!error) {
     const fs::path built = GRAVIQ_BUILT_FOLDER;
     const fs::path root = exe.parent_path() / fs::path(GRAVIQ_BUILD_ROOT).lexically_relative(built);
-    if (fs::exists(root / "CMakeCache.txt", error))
+    std::error_code notThere;
+    if (fs::equivalent(exe.parent_path(), built, notThere))
+      vszPlaces.push_back(GRAVIQ_BUILT_PLUGIN_PATH);  // named as the build names it
+    else if (fs::exists(root / "CMakeCache.txt", notThere))
       vszPlaces.push_back(
           (exe.parent_path() / fs::path(GRAVIQ_BUILT_PLUGIN_PATH).lexically_relative(built)).lexically_normal().string());
   }
