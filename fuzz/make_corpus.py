@@ -61,3 +61,40 @@ write("fuzz_txp_apply", "new_state.txt", text_patch(new_instance_values()))
 write("fuzz_txp_apply", "edited_preset.txt", text_patch(edited, preset=True))
 write("fuzz_txp_apply", "minimal.txt",
       b'<plugin_id>1298610040</plugin_id>\r\n<param tag="7" >0.125</param>\r\n<param tag="-3" >1</param>')
+
+
+def riff_chunk(chunk_id, body):
+    return chunk_id + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
+
+
+def wav(chunks):
+    fmt = riff_chunk(b"fmt ", struct.pack("<HHIIHH", 1, 2, 44100, 176400, 4, 16))
+    body = b"WAVE" + fmt + b"".join(chunks) + riff_chunk(b"data", b"\0" * 16)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def cue_text(kind, cue, text):
+    return riff_chunk(kind, struct.pack("<I", cue) + text + b"\0")
+
+
+def flac(blocks):
+    streaminfo = bytes(34)
+    data = b"fLaC" + bytes([0]) + len(streaminfo).to_bytes(3, "big") + streaminfo
+    for i, (kind, body) in enumerate(blocks):
+        data += bytes([kind | (0x80 if i == len(blocks) - 1 else 0)]) + len(body).to_bytes(3, "big") + body
+    return data + b"\xff\xf8"
+
+
+def vorbis_comments(comments):
+    vendor = b"reference libFLAC"
+    body = struct.pack("<I", len(vendor)) + vendor + struct.pack("<I", len(comments))
+    return body + b"".join(struct.pack("<I", len(c)) + c for c in comments)
+
+
+write("fuzz_container_extras", "cue_texts.wav", wav([
+    riff_chunk(b"LIST", b"INFO" + riff_chunk(b"INAM", b"Take\0") + riff_chunk(b"IENG", b"Sound\0")),
+    riff_chunk(b"LIST", b"adtl" + cue_text(b"labl", 1, b"Intro") + cue_text(b"note", 2, b"Verse")
+               + riff_chunk(b"ltxt", struct.pack("<IIIHHHH", 1, 100, 0, 0, 0, 0, 0))),
+    riff_chunk(b"iXML", b"<BWFXML/>")]))
+write("fuzz_container_extras", "tags.flac", flac([
+    (4, vorbis_comments([b"TITLE=Night", b"ISRC=USXYZ2600001", b"Lyricist=A"])), (6, b"\0" * 32)]))

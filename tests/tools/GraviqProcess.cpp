@@ -34,6 +34,7 @@ CLaunched::CLaunched(SLaunch const& a_rLaunch) {
   const int nErr = open(szErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (nIn < 0 || nOut < 0 || nErr < 0 || dup2(nIn, 0) < 0 || dup2(nOut, 1) < 0 || dup2(nErr, 2) < 0) _exit(127);
   for (int nDescriptor = 3; nDescriptor < 1024; ++nDescriptor) close(nDescriptor);
+  if (a_rLaunch.bOwnGroup && setpgid(0, 0) != 0) _exit(127);
   if (chdir(a_rLaunch.szFolder.c_str()) != 0) _exit(127);
   for (std::string& rszVariable : vszEnvironment) putenv(rszVariable.data());
   if (a_rLaunch.nUser >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(a_rLaunch.nUser)) != 0 ||
@@ -52,8 +53,10 @@ CLaunched::~CLaunched() {
 SRun CLaunched::Wait() {
   SRun run;
   int nWaitStatus = 0;
-  if (_nPid > 0 && waitpid(_nPid, &nWaitStatus, 0) == _nPid && WIFEXITED(nWaitStatus))
-    run.nStatus = WEXITSTATUS(nWaitStatus);
+  if (_nPid > 0 && waitpid(_nPid, &nWaitStatus, 0) == _nPid) {
+    if (WIFEXITED(nWaitStatus)) run.nStatus = WEXITSTATUS(nWaitStatus);
+    if (WIFSIGNALED(nWaitStatus)) run.nSignal = WTERMSIG(nWaitStatus);
+  }
   _nPid = -1;
   run.szOut = FileText(_capture / "out");
   run.szErr = FileText(_capture / "err");

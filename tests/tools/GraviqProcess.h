@@ -20,6 +20,7 @@ struct SLaunch {
   int nInput = -1;                          // the child's standard input, else /dev/null
   int nOutput = -1;                         // the child's standard output, else captured
   int nUser = -1;                           // run as this user id (the test runs as root)
+  bool bOwnGroup = false;                   // a process group of its own, as a shell's foreground job
   std::string szProgram = GRAVIQ_EXE;
 };
 

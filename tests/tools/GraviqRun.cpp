@@ -57,8 +57,10 @@ SRun GraviqRun(std::vector<std::string> const& a_rvszArgs, std::string const& a_
   }
   SRun run;
   int nWaitStatus = 0;
-  if (nChild > 0 && waitpid(nChild, &nWaitStatus, 0) == nChild && WIFEXITED(nWaitStatus))
-    run.nStatus = WEXITSTATUS(nWaitStatus);
+  if (nChild > 0 && waitpid(nChild, &nWaitStatus, 0) == nChild) {
+    if (WIFEXITED(nWaitStatus)) run.nStatus = WEXITSTATUS(nWaitStatus);
+    if (WIFSIGNALED(nWaitStatus)) run.nSignal = WTERMSIG(nWaitStatus);
+  }
   run.szOut = FileText(szOut);
   run.szErr = FileText(szErr);
   return run;

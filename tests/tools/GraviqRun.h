@@ -27,6 +27,7 @@ class CScratchFolder {
 
 struct SRun {
   int nStatus = -1;  // the exit status, or -1 when the program did not exit normally
+  int nSignal = 0;   // the signal that ended the program, 0 when it exited
   std::string szOut, szErr;
 };
 

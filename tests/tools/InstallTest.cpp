@@ -1,7 +1,8 @@
 // cmake --install puts graviq under the install prefix and the plug-in where
 // hosts look; an installed graviq finds the plug-in where hosts do, VST_PATH
-// and LXVST_PATH included, and --version names both, the plug-in as it
-// answers a host.
+// and LXVST_PATH included, a graviq in a build tree, copied or moved, the
+// plug-in built beside it; and --version names both, graviq first even when
+// no plug-in is found, the plug-in as it answers a host.
 
 #include <sys/stat.h>
 
@@ -39,8 +40,16 @@ struct SLookupCase {
   char const* szWhat;
   std::vector<std::string> vszEnvironment;  // "@" stands for the scratch folder
   std::vector<std::string> vszCopies;       // folders holding a copy of the plug-in
-  char const* szFound;                      // the folder graviq takes it from, or nullptr when none
+  std::string szFound;                      // the folder graviq takes it from, or empty when none
+  bool bBuildTree = false;                  // graviq copied into "tree" where it lies in its build tree, not into bin
 };
+
+// Where a file of the build tree lies in a copy of that tree in "tree".
+std::string _InCopiedTree(std::string const& a_rszBuilt) {
+  return (fs::path("tree") / fs::path(a_rszBuilt).lexically_relative(GRAVIQ_TEST_BUILD_DIR)).string();
+}
+
+const std::string g_szTreePlugins = fs::path(_InCopiedTree(GRAVIQ_TEST_PLUGIN)).parent_path().string();
 
 std::ostream& operator<<(std::ostream& a_rStream, SLookupCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
 
@@ -55,15 +64,17 @@ class InstalledLookup : public ::testing::TestWithParam<SLookupCase> {};
 TEST_P(InstalledLookup, FindsThePluginWhereHostsLook) {
   SLookupCase const& rCase = GetParam();
   CScratchFolder folder;
-  fs::create_directories(folder / "bin");
+  const std::string szGraviq = rCase.bBuildTree ? _InCopiedTree(GRAVIQ_EXE) : "bin/graviq";
+  fs::create_directories(fs::path(folder / szGraviq).parent_path());
   fs::create_directories(folder / "home");
-  fs::copy_file(GRAVIQ_EXE, folder / "bin/graviq");
+  fs::copy_file(GRAVIQ_EXE, folder / szGraviq);
+  if (rCase.bBuildTree) fs::copy_file(std::string(GRAVIQ_TEST_BUILD_DIR) + "/CMakeCache.txt", folder / "tree/CMakeCache.txt");
   for (std::string const& rszCopy : rCase.vszCopies) {
     fs::create_directories(folder / rszCopy);
     fs::copy_file(GRAVIQ_TEST_PLUGIN, folder / (rszCopy + "/MavixGraviq.so"));
   }
   SLaunch launch;
-  launch.szProgram = folder / "bin/graviq";
+  launch.szProgram = folder / szGraviq;
   launch.szFolder = folder.Path();
   launch.vszArgs = {"--version"};
   launch.vszEnvironment = {"HOME=" + folder / "home", "VST_PATH=", "LXVST_PATH="};
@@ -71,14 +82,15 @@ TEST_P(InstalledLookup, FindsThePluginWhereHostsLook) {
     launch.vszEnvironment.push_back(_Placed(rszVariable, folder.Path()));
   const SRun run = GraviqLaunch(launch);
 
-  if (!rCase.szFound) {
+  EXPECT_EQ(run.szOut.rfind(std::string("graviq ") + GRAVIQ_TEST_VERSION + "\n", 0), 0u) << run.szOut;
+  if (rCase.szFound.empty()) {
     EXPECT_EQ(run.nStatus, 1);
     EXPECT_NE(run.szErr.find("cannot find MavixGraviq.so"), std::string::npos) << run.szErr;
     EXPECT_NE(run.szErr.find(folder / "vst/MavixGraviq.so"), std::string::npos) << run.szErr;
     return;
   }
   ASSERT_EQ(run.nStatus, 0) << run.szErr;
-  EXPECT_NE(run.szOut.find("plug-in " + folder / (std::string(rCase.szFound) + "/MavixGraviq.so\n")), std::string::npos)
+  EXPECT_NE(run.szOut.find("plug-in " + folder / (rCase.szFound + "/MavixGraviq.so\n")), std::string::npos)
       << run.szOut;
 }
 
@@ -90,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"vst", "lxvst"}, "vst"},
                       SLookupCase{"VST_PATH before the home folder", {"VST_PATH=@/vst"}, {"vst", "home/.vst"}, "vst"},
                       SLookupCase{"home folder", {}, {"home/.vst"}, "home/.vst"},
-                      SLookupCase{"nowhere", {"VST_PATH=@/vst"}, {}, nullptr}),
+                      SLookupCase{"nowhere", {"VST_PATH=@/vst"}, {}, ""},
+                      SLookupCase{"copied build tree", {}, {g_szTreePlugins}, g_szTreePlugins, true},
+                      SLookupCase{"copied build tree before VST_PATH", {"VST_PATH=@/vst"}, {g_szTreePlugins, "vst"},
+                                  g_szTreePlugins, true},
+                      SLookupCase{"copied build tree, plug-in missing", {"VST_PATH=@/vst"}, {"vst"}, "vst", true}),
     SCaseName());
 
 // The plug-in's name, vendor, ID and version as it gives them to a host: the

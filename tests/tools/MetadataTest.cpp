@@ -1,6 +1,8 @@
 // graviq render carries the input's metadata into the output wherever the
 // output format holds it, and says what it left out. Files are tagged and
-// read back here with libsndfile's own metadata calls.
+// read back here with libsndfile's own metadata calls; what libsndfile cannot
+// write or read (the texts of cue points, chunks and FLAC tags it skips) the
+// test puts into the files and reads back itself.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -8,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <sstream>
+#include <utility>
 
 #include "GraviqRun.h"
 
@@ -27,6 +31,7 @@ struct SMetadata {
   uint64_t nTimeReference = 0;
   std::vector<SCue> vCues;
   std::vector<std::pair<uint32_t, uint32_t>> vLoops;  // start, end
+  std::vector<std::string> vszCueTexts;               // "labl 1 Intro": the entry, its cue point, its text
   bool operator==(SMetadata const&) const = default;
 };
 
@@ -36,11 +41,93 @@ void PrintTo(SMetadata const& a_rMeta, std::ostream* a_pStream) {
     *a_pStream << "bext \"" << a_rMeta.szDescription << "\" by " << a_rMeta.szOriginator << " at " << a_rMeta.nTimeReference << "; ";
   for (SCue const& rCue : a_rMeta.vCues) *a_pStream << "cue " << rCue.nId << "@" << rCue.nPosition << "; ";
   for (auto const& [nStart, nEnd] : a_rMeta.vLoops) *a_pStream << "loop " << nStart << ".." << nEnd << "; ";
+  for (std::string const& rszText : a_rMeta.vszCueTexts) *a_pStream << rszText << "; ";
+}
+
+// What libsndfile neither writes nor reads: a WAV chunk (id, body) or a FLAC
+// Vorbis comment (name, value).
+using SRawItems = std::vector<std::pair<std::string, std::string>>;
+
+void _Le32Append(std::string& a_rszBytes, uint32_t a_nValue) {
+  for (int i = 0; i < 4; ++i) a_rszBytes += static_cast<char>((a_nValue >> (8 * i)) & 0xff);
+}
+
+uint32_t _Le32(std::string const& a_rszBytes, size_t a_nAt) {
+  uint32_t nValue = 0;
+  for (int i = 3; i >= 0; --i) nValue = (nValue << 8) | static_cast<unsigned char>(a_rszBytes[a_nAt + i]);
+  return nValue;
+}
+
+// The body of a LIST adtl chunk holding "labl 1 Intro"-style entries.
+std::string _CueTextList(std::vector<std::string> const& a_rvszTexts) {
+  std::string szList = "adtl";
+  for (std::string const& rszText : a_rvszTexts) {
+    std::istringstream fields(rszText);
+    std::string szKind, szWords;
+    uint32_t nCue = 0;
+    fields >> szKind >> nCue;
+    std::getline(fields >> std::ws, szWords);
+    szList += szKind;
+    _Le32Append(szList, static_cast<uint32_t>(4 + szWords.size() + 1));
+    _Le32Append(szList, nCue);
+    szList += szWords + '\0';
+    if (szList.size() % 2) szList += '\0';
+  }
+  return szList;
+}
+
+// The labels and notes of a WAV's LIST adtl chunks, walking its chunks.
+std::vector<std::string> _CueTextsRead(std::string const& a_rszPath) {
+  const std::string szFile = FileText(a_rszPath);
+  std::vector<std::string> vszTexts;
+  for (size_t nAt = 12; nAt + 8 <= szFile.size();) {
+    const size_t nLength = _Le32(szFile, nAt + 4), nBody = nAt + 8;
+    if (szFile.compare(nAt, 4, "LIST") == 0 && szFile.compare(nBody, 4, "adtl") == 0)
+      for (size_t nEntry = nBody + 4; nEntry + 12 <= nBody + nLength;) {
+        const size_t nEntryLength = _Le32(szFile, nEntry + 4);
+        const std::string szWords = szFile.substr(nEntry + 12, nEntryLength - 4);
+        vszTexts.push_back(szFile.substr(nEntry, 4) + " " + std::to_string(_Le32(szFile, nEntry + 8)) + " " +
+                           szWords.substr(0, szWords.find('\0')));
+        nEntry += 8 + nEntryLength + (nEntryLength & 1);
+      }
+    nAt = nBody + nLength + (nLength & 1);
+  }
+  return vszTexts;
+}
+
+// Adds Vorbis comments to the comment block of a FLAC file libsndfile wrote.
+void _FlacCommentsAdd(std::string const& a_rszPath, SRawItems const& a_rComments) {
+  std::string szFile = FileText(a_rszPath);
+  ASSERT_EQ(szFile.compare(0, 4, "fLaC"), 0);
+  for (size_t nAt = 4; nAt + 4 <= szFile.size();) {
+    const unsigned char nHeader = static_cast<unsigned char>(szFile[nAt]);
+    const size_t nLength = (static_cast<unsigned char>(szFile[nAt + 1]) << 16) |
+                           (static_cast<unsigned char>(szFile[nAt + 2]) << 8) | static_cast<unsigned char>(szFile[nAt + 3]);
+    if ((nHeader & 0x7f) == 4) {
+      std::string szBlock = szFile.substr(nAt + 4, nLength);
+      const size_t nCountAt = 4 + _Le32(szBlock, 0);
+      std::string szCount;
+      _Le32Append(szCount, _Le32(szBlock, nCountAt) + static_cast<uint32_t>(a_rComments.size()));
+      szBlock.replace(nCountAt, 4, szCount);
+      for (auto const& [rszName, rszValue] : a_rComments) {
+        _Le32Append(szBlock, static_cast<uint32_t>(rszName.size() + 1 + rszValue.size()));
+        szBlock += rszName + "=" + rszValue;
+      }
+      const std::string szHeader = {static_cast<char>(nHeader), static_cast<char>((szBlock.size() >> 16) & 0xff),
+                                    static_cast<char>((szBlock.size() >> 8) & 0xff), static_cast<char>(szBlock.size() & 0xff)};
+      szFile.replace(nAt, 4 + nLength, szHeader + szBlock);
+      FileWrite(a_rszPath, szFile);
+      return;
+    }
+    if (nHeader & 0x80) break;
+    nAt += 4 + nLength;
+  }
+  FAIL() << a_rszPath << " holds no comment block";
 }
 
 using SCues = SF_CUES_VAR(3);
 
-void _Write(std::string const& a_rszPath, int a_nFormat, SMetadata const& a_rMeta) {
+void _Write(std::string const& a_rszPath, int a_nFormat, SMetadata const& a_rMeta, SRawItems const& a_rRaw) {
   const SAudio audio = Sine(440.0, 0.25, 44100, 0.5, 2);
   SF_INFO info{};
   info.channels = audio.nChannels;
@@ -82,8 +169,20 @@ void _Write(std::string const& a_rszPath, int a_nFormat, SMetadata const& a_rMet
     }
     ASSERT_EQ(sf_command(pFile, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
   }
+  const bool bFlac = (a_nFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
+  SRawItems vChunks = bFlac ? SRawItems{} : a_rRaw;
+  if (!a_rMeta.vszCueTexts.empty()) vChunks.emplace_back("LIST", _CueTextList(a_rMeta.vszCueTexts));
+  for (auto const& [rszId, rszBody] : vChunks) {
+    SF_CHUNK_INFO chunk{};
+    rszId.copy(chunk.id, 4);
+    chunk.id_size = 4;
+    chunk.data = const_cast<char*>(rszBody.data());
+    chunk.datalen = static_cast<unsigned>(rszBody.size());
+    ASSERT_EQ(sf_set_chunk(pFile, &chunk), SF_ERR_NO_ERROR) << sf_strerror(pFile);
+  }
   sf_writef_float(pFile, audio.vfSamples.data(), static_cast<sf_count_t>(audio.Frames()));
   sf_close(pFile);
+  if (bFlac && !a_rRaw.empty()) _FlacCommentsAdd(a_rszPath, a_rRaw);
 }
 
 SMetadata _Read(std::string const& a_rszPath) {
@@ -111,7 +210,9 @@ SMetadata _Read(std::string const& a_rszPath) {
   if (sf_command(pFile, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE)
     for (int i = 0; i < instrument.loop_count; ++i)
       meta.vLoops.emplace_back(instrument.loops[i].start, instrument.loops[i].end);
+  const bool bWav = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
   sf_close(pFile);
+  if (bWav) meta.vszCueTexts = _CueTextsRead(a_rszPath);
   return meta;
 }
 
@@ -144,6 +245,12 @@ SMetadata _TitledMarkers() {
   return meta;
 }
 
+SMetadata _NamedMarkers() {
+  SMetadata meta = _Markers();
+  meta.vszCueTexts = {"labl 1 Intro", "labl 2 Verse", "note 7 fade out from here"};
+  return meta;
+}
+
 SMetadata _Everything() {
   SMetadata meta = _Broadcast();
   meta.mStrings[SF_STR_ARTIST] = "Orchestra";
@@ -161,6 +268,7 @@ struct SMetadataCase {
   SMetadata in;
   SMetadata expected;
   char const* szLine;  // what the render prints about it
+  SRawItems raw = {};  // put into the input besides in
 };
 
 std::ostream& operator<<(std::ostream& a_rStream, SMetadataCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
@@ -170,7 +278,7 @@ class MetadataCarried : public ::testing::TestWithParam<SMetadataCase> {};
 TEST_P(MetadataCarried, IntoTheOutput) {
   SMetadataCase const& rCase = GetParam();
   CScratchFolder folder;
-  _Write(folder / rCase.szIn, rCase.nInFormat, rCase.in);
+  _Write(folder / rCase.szIn, rCase.nInFormat, rCase.in, rCase.raw);
   ASSERT_EQ(_Read(folder / rCase.szIn), rCase.in) << "the test's own file does not hold what it was given";
   std::vector<std::string> vszArgs = {"render", rCase.szIn, rCase.szOut, "-s", "1000 Hz=+3"};
   vszArgs.insert(vszArgs.end(), rCase.vszOptions.begin(), rCase.vszOptions.end());
@@ -214,7 +322,24 @@ INSTANTIATE_TEST_SUITE_P(
                       "metadata kept: title, artist; metadata the output format cannot hold, left out: broadcast chunk "
                       "(time reference 78187493520), 3 cue points, instrument with 1 loop"},
         SMetadataCase{"stripped", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", {"--strip-metadata"},
-                      _Everything(), SMetadata{}, ""}),
+                      _Everything(), SMetadata{}, ""},
+        SMetadataCase{"cue names", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.wav", {}, _NamedMarkers(),
+                      _NamedMarkers(), "metadata kept: 3 cue points, 3 cue names, instrument with 1 loop"},
+        SMetadataCase{"cue names into AIFF", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.aiff", {},
+                      _NamedMarkers(), SMetadata{},
+                      "metadata the output format cannot hold, left out: 3 cue points, 3 cue names, instrument with "
+                      "1 loop"},
+        SMetadataCase{"FLAC tags libsndfile skips", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "out.flac", {},
+                      _Tags(g_mComments), _Tags(g_mComments),
+                      "metadata kept: title, artist, album, track number, genre; metadata graviq does not carry, "
+                      "left out: ISRC tag, LYRICIST tag",
+                      {{"ISRC", "USXYZ2600001"}, {"Lyricist", "A. Writer"}}},
+        SMetadataCase{"WAV chunks and INFO fields libsndfile skips", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                      "out.wav", {}, _Tags({{SF_STR_TITLE, "Take 3"}}), _Tags({{SF_STR_TITLE, "Take 3"}}),
+                      "metadata kept: title; metadata graviq does not carry, left out: iXML chunk, INFO field IENG",
+                      {{"iXML", "<BWFXML><PROJECT>Example</PROJECT></BWFXML>"},
+                       // libsndfile pads what it writes to four bytes, and reads no INFO list padded so
+                       {"LIST", std::string("INFOIENG\x08\0\0\0Sound 1\0", 20)}}}),
     SCaseName());
 
 }  // namespace

@@ -142,7 +142,7 @@ class CBatch {
     COutputFile output(a_rJob.szOut, _vszProtected);
     CAudioWriter writer(output, nFormat, reader.Channels(), reader.Rate(), _rLine.bDither,
                          !AudioLengthKnown(reader.Frames()));
-    const std::string szMetadata = _rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), writer.Handle());
+    const std::string szMetadata = _rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), a_rJob.szIn, writer.Handle());
     const double fRate = reader.Rate();
     sf_count_t nReported = 0;
     const SRenderReport report =

@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,18 +37,41 @@ void _WriteText(char const* a_szText) {
   if (write(STDERR_FILENO, a_szText, std::strlen(a_szText)) < 0) return;
 }
 
+// Dies by the signal itself after the cleanup, as a program without a
+// handler would: a shell stops a loop at Ctrl-C only when the program it ran
+// died by SIGINT (an exit status of 130 tells it the program handled the
+// signal and the loop goes on), and it still reports 128 + the number.
+void _DieBy(int a_nSignal) {
+  // The default action of SIGQUIT would dump a core of this handler into the
+  // working folder; nothing is left behind instead.
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigaction(a_nSignal, &defaultAction, nullptr);
+  // The handler runs with the signal blocked: raised now, it acts once unblocked.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, a_nSignal);
+  raise(a_nSignal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(128 + a_nSignal);  // only when the signal could not end the program
+}
+
 void _OnSignal(int a_nSignal) {
   for (STempSlot& rSlot : g_aSlots)
     if (rSlot.nState.load() == kSlotFull) unlink(rSlot.szPath);
-  char const* szName = "a signal";
-  for (SSignalName const& rWatched : g_aWatched)
-    if (rWatched.nSignal == a_nSignal) szName = rWatched.szName;
-  // A progress bar may be on the line.
-  if (g_bErrorIsTerminal) _WriteText("\r\033[K");
-  _WriteText("graviq: interrupted by ");
-  _WriteText(szName);
-  _WriteText("; no partial file left behind\n");
-  _exit(128 + a_nSignal);
+  // A reader that went away ends graviq silently, as it ends any filter.
+  if (a_nSignal != SIGPIPE) {
+    char const* szName = "a signal";
+    for (SSignalName const& rWatched : g_aWatched)
+      if (rWatched.nSignal == a_nSignal) szName = rWatched.szName;
+    // A progress bar may be on the line.
+    if (g_bErrorIsTerminal) _WriteText("\r\033[K");
+    _WriteText("graviq: interrupted by ");
+    _WriteText(szName);
+    _WriteText("; no partial file left behind\n");
+  }
+  _DieBy(a_nSignal);
 }
 
 sigset_t _Watched() {

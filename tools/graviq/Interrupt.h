@@ -1,10 +1,12 @@
 #pragma once
 
-// Ends the program on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE with exit
-// status 128 + the signal number, removing every temporary output file that
-// is still open, so that an interruption never leaves a partial file behind.
-// The handler does only what is safe inside a signal handler: it unlinks the
-// registered paths, writes one line to standard error and calls _exit.
+// Ends the program on SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE, removing
+// every temporary output file that is still open, so that an interruption
+// never leaves a partial file behind, and then dies by the signal with its
+// default action (a shell reports 128 + the signal number). The handler does
+// only what is safe inside a signal handler: it unlinks the registered paths,
+// writes one line to standard error (none for SIGPIPE) and raises the signal
+// again.
 // Signals that were ignored when the program started stay ignored.
 
 #include <signal.h>

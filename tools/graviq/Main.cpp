@@ -23,8 +23,8 @@ int main(int a_nArgs, char** a_pszArgs) {
       return 0;
     }
     InterruptWatch();
+    if (line.bVersion) return CommandVersion(line);
     CSession session(line);
-    if (line.bVersion) return CommandVersion(session);
     if (line.szCommand == "render") return line.szOutputFolder.empty() ? CommandRender(session) : CommandBatch(session);
     if (line.szCommand == "params") return CommandParams(session);
     if (line.szCommand == "state") return CommandState(session);

@@ -1,9 +1,16 @@
 #include "Metadata.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "AudioFile.h"
+#include "ContainerExtras.h"
 #include "ParamModel.h"
 
 namespace Graviq {
@@ -35,7 +42,7 @@ bool _HoldsMarkers(SNDFILE* a_pFile) {
 }
 
 struct SLines {
-  std::vector<std::string> vszKept, vszDropped;
+  std::vector<std::string> vszKept, vszDropped, vszUncarried;
   void Add(bool a_bKept, std::string const& a_rszWhat) { (a_bKept ? vszKept : vszDropped).push_back(a_rszWhat); }
 };
 
@@ -78,19 +85,55 @@ void _CarryInstrument(SNDFILE* a_pIn, SNDFILE* a_pOut, SLines& a_rLines) {
                szWhat);
 }
 
+// What libsndfile does not expose, read from the input file itself; nothing
+// from a stream, which libsndfile has read past.
+SContainerExtras _ExtrasRead(std::string const& a_rszPath) {
+  if (InputIsStream(a_rszPath)) return {};
+  const int nFile = open(a_rszPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (nFile < 0) return {};
+  struct stat info {};
+  SContainerExtras extras;
+  if (fstat(nFile, &info) == 0 && S_ISREG(info.st_mode))
+    extras = ContainerExtrasScan(
+        [nFile](uint64_t a_nOffset, void* a_pBuffer, size_t a_nSize) {
+          return pread(nFile, a_pBuffer, a_nSize, static_cast<off_t>(a_nOffset)) == static_cast<ssize_t>(a_nSize);
+        },
+        static_cast<uint64_t>(info.st_size));
+  close(nFile);
+  return extras;
+}
+
+void _CarryCueTexts(SContainerExtras const& a_rExtras, SNDFILE* a_pOut, SLines& a_rLines) {
+  if (a_rExtras.nCueTexts == 0) return;
+  SF_CHUNK_INFO chunk{};
+  std::memcpy(chunk.id, "LIST", 4);
+  chunk.id_size = 4;
+  // libsndfile copies the chunk's bytes when it takes them.
+  chunk.data = const_cast<char*>(a_rExtras.szCueTexts.data());
+  chunk.datalen = static_cast<unsigned>(a_rExtras.szCueTexts.size());
+  a_rLines.Add(_HoldsMarkers(a_pOut) && sf_set_chunk(a_pOut, &chunk) == SF_ERR_NO_ERROR,
+               std::to_string(a_rExtras.nCueTexts) + (a_rExtras.nCueTexts == 1 ? " cue name" : " cue names"));
+}
+
 }  // namespace
 
-std::string MetadataCarry(SNDFILE* a_pIn, SNDFILE* a_pOut) {
+std::string MetadataCarry(SNDFILE* a_pIn, std::string const& a_rszInPath, SNDFILE* a_pOut) {
   SLines lines;
+  const SContainerExtras extras = _ExtrasRead(a_rszInPath);
   _CarryStrings(a_pIn, a_pOut, lines);
   _CarryBroadcast(a_pIn, a_pOut, lines);
   _CarryCues(a_pIn, a_pOut, lines);
+  _CarryCueTexts(extras, a_pOut, lines);
   _CarryInstrument(a_pIn, a_pOut, lines);
+  lines.vszUncarried = extras.vszUncarried;
   std::string szText;
   if (!lines.vszKept.empty()) szText = "metadata kept: " + TextJoined(lines.vszKept);
   if (!lines.vszDropped.empty())
     szText += (szText.empty() ? "" : "; ") + std::string("metadata the output format cannot hold, left out: ") +
               TextJoined(lines.vszDropped);
+  if (!lines.vszUncarried.empty())
+    szText += (szText.empty() ? "" : "; ") + std::string("metadata graviq does not carry, left out: ") +
+              TextJoined(lines.vszUncarried);
   return szText;
 }
 

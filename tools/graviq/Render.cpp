@@ -111,7 +111,7 @@ int CommandRender(CSession& a_rSession) {
   COutputFile output(rszOut, vszInputs);
   CAudioWriter writer(output, nFormat, reader.Channels(), reader.Rate(), rLine.bDither,
                        !AudioLengthKnown(reader.Frames()));
-  const std::string szMetadata = rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), writer.Handle());
+  const std::string szMetadata = rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), rszIn, writer.Handle());
   const SRenderReport report = RenderStream(*pPlugin, reader, writer, rLine.nBlock, "render", rLine.bQuiet);
   if (!output.IsStream()) AudioLengthCheck(nFormat, reader.Channels(), report.nFrames, rszOut);
   writer.Close();

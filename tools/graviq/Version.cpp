@@ -9,11 +9,13 @@
 
 namespace Graviq {
 
-int CommandVersion(CSession& a_rSession) {
-  std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured();
-  const VstInt32 nVendorVersion = pPlugin->VendorVersion();
+int CommandVersion(SCommandLine const& a_rLine) {
   std::printf("graviq %s\n", GRAVIQ_VERSION);
-  std::printf("plug-in %s\n", a_rSession.PluginPath().c_str());
+  std::fflush(stdout);  // before any error about finding or loading the plug-in
+  CSession session(a_rLine);
+  std::unique_ptr<CPluginInstance> pPlugin = session.InstanceConfigured();
+  const VstInt32 nVendorVersion = pPlugin->VendorVersion();
+  std::printf("plug-in %s\n", session.PluginPath().c_str());
   std::printf("  name       %s\n", TextTrimmed(pPlugin->EffectName()).c_str());
   std::printf("  vendor     %s\n", TextTrimmed(pPlugin->VendorName()).c_str());
   std::printf("  product    %s\n", TextTrimmed(pPlugin->ProductName()).c_str());

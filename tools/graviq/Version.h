@@ -2,11 +2,11 @@
 
 namespace Graviq {
 
-class CSession;
+struct SCommandLine;
 
-// graviq --version: graviq's own version, then the hosted plug-in's path,
-// name, vendor, product, unique ID and version, asked through its effect
-// record as a host asks.
-int CommandVersion(CSession& a_rSession);
+// graviq --version: graviq's own version, first and whether or not a plug-in
+// is found, then the hosted plug-in's path, name, vendor, product, unique ID
+// and version, asked through its effect record as a host asks.
+int CommandVersion(SCommandLine const& a_rLine);
 
 }  // namespace Graviq
