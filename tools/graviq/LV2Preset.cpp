@@ -1,5 +1,6 @@
 #include "LV2Preset.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -97,7 +98,9 @@ std::string _FileStem(std::string const& a_rszLabel) {
                         c == '_';
     sz += bPlain ? c : '_';
   }
-  return sz.empty() ? std::string("preset") : sz;
+  // The manifest's own name is taken.
+  if (sz.empty() || sz == "manifest") sz += "_preset";
+  return sz;
 }
 
 // The LV2 edition's control ports in the plug-in's host-index order, so the
@@ -112,6 +115,10 @@ std::string _PortValues(CPluginInstance& a_rPlugin) {
     const uint32_t nPort = LV2::PORT_PARAM_FIRST + i;
     const int nTag = LV2::TagOfPort(nPort);
     const float fValue = LV2::PortValueOfStore(nTag, store.Load(nTag, false), store.Scale());
+    // A port value is a number; the store keeps a NaN a patch gave it.
+    if (!std::isfinite(fValue))
+      throw CToolError("cannot write an LV2 preset: the parameter " + std::to_string(i) + " (" +
+                       LV2::PortSymbol(nPort) + ") is not a number");
     sz += std::string(i == 0 ? "  lv2:port\n" : ",\n") + "    [ lv2:symbol " + _Literal(LV2::PortSymbol(nPort)) +
           " ; pset:value " + _Number(fValue) + " ]";
   }
