@@ -89,11 +89,6 @@ void CPluginInstance::Deactivate() {
 void CPluginInstance::_PortsTransfer() {
   float afNow[PORT_PARAM_COUNT];
   for (uint32_t i = 0; i < PORT_PARAM_COUNT; ++i) afNow[i] = _apfControl[i] ? *_apfControl[i] : _afSeen[i];
-  if (_bPortsAdopt) {
-    _bPortsAdopt = false;
-    std::memcpy(_afSeen, afNow, sizeof afNow);
-    return;
-  }
   auto moved = [&](uint32_t i) { return std::memcmp(&afNow[i], &_afSeen[i], sizeof(float)) != 0; };
   auto store = [&](uint32_t i) {
     const int nTag = TagOfPort(PORT_PARAM_FIRST + i);
@@ -135,7 +130,8 @@ void CPluginInstance::Run(uint32_t a_nFrames) {
 // A save may run while run() goes on: it reads the parameter store alone,
 // whose fields are read and written whole; the port buffers belong to the
 // host's audio thread. The patch therefore holds what the last block took
-// from the ports.
+// from the ports, to three decimals; the host saves the exact port values
+// beside it.
 LV2_State_Status CPluginInstance::StateSave(LV2_State_Store_Function a_fnStore, LV2_State_Handle a_hState) {
   const StrA szPatch = _device.TXPExport(false);
   return a_fnStore(a_hState, _uridPatchKey, szPatch.c_str(), szPatch.size() + 1, _uridString,
@@ -148,7 +144,10 @@ LV2_State_Status CPluginInstance::StateRestore(LV2_State_Retrieve_Function a_fnR
   uint32_t nType = 0, nFlags = 0;
   const void* pValue = a_fnRetrieve(a_hState, _uridPatchKey, &cbValue, &nType, &nFlags);
   // A state of port values alone (a host's default preset): the ports bring it.
-  if (!pValue) return LV2_STATE_SUCCESS;
+  if (!pValue) {
+    _PortsRetake();
+    return LV2_STATE_SUCCESS;
+  }
   const auto* pch = static_cast<const char*>(pValue);
   const void* pZero = cbValue ? std::memchr(pch, 0, cbValue) : nullptr;
   if (nType != _uridString || !pZero) {
@@ -161,8 +160,19 @@ LV2_State_Status CPluginInstance::StateRestore(LV2_State_Retrieve_Function a_fnR
     lv2_log_error(&_logger, "Mavix Graviq: the saved patch is garbled or not ours; nothing restored\n");
     return LV2_STATE_ERR_UNKNOWN;
   }
-  _bPortsAdopt = true;
+  _PortsRetake();
   return LV2_STATE_SUCCESS;
+}
+
+// The host restores the port values around the state: the next block takes
+// every connected port as it then is, exactly, over what the patch set. The
+// patch keeps only what no port carries (an unconnected port's parameter).
+// So a state whose patch and ports disagree (a preset holding a patch alone,
+// whose ports the host leaves as they were) sounds as its ports say: the
+// plug-in cannot move the host's ports, so following the patch would part
+// the sound from the controls until the next port move wiped it.
+void CPluginInstance::_PortsRetake() {
+  for (float& f : _afSeen) f = std::numeric_limits<float>::quiet_NaN();
 }
 
 }  // namespace Mavix::LV2

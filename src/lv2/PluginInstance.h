@@ -15,9 +15,10 @@ namespace Mavix::LV2 {
 
 // One LV2 instance: the very device the VST module creates, driven through
 // its host-facing calls, so the audio path and the state text are the VST
-// module's own. Control ports are read once per block and only a port whose
-// value moved is stored, so that a restored state stands until the host
-// moves a port.
+// module's own. The host owns the control ports' values, so they are the
+// truth: each block stores the ports whose values moved, and the first block
+// and the first after a restore store every port, so that sound and ports
+// never part.
 class CPluginInstance {
  public:
   // Null when the host lacks the URID map.
@@ -37,6 +38,7 @@ class CPluginInstance {
  private:
   CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog, double a_fRate);
   void _PortsTransfer();
+  void _PortsRetake();
 
   CDeviceDSP _device;
   LV2_URID _uridString = 0;
@@ -48,11 +50,9 @@ class CPluginInstance {
   const float* _apfControl[PORT_PARAM_COUNT] = {};
   float* _pfIndicator = nullptr;
   CAnalyserSender _analyser;
-  // The port values as last stored; NaN until the first block stores them all.
+  // The port values as last stored; NaN until the first block stores them
+  // all, and again after a restore (never concurrent with run).
   float _afSeen[PORT_PARAM_COUNT];
-  // Set by a restore (never concurrent with run): the next block takes the
-  // ports as they are without storing them, so the restored values stand.
-  bool _bPortsAdopt = false;
   uint32_t _nIndicationPeriod = 0;
   uint32_t _nFramesSinceIndication = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ParamTexts.h"
 #include "engine/ParameterModel.h"
 #include "shell/TagTable.h"
 
@@ -25,6 +26,12 @@ uint32_t PortOfTag(int a_nTag) {
   for (uint32_t i = 0; i < PORT_PARAM_COUNT; ++i)
     if (TAG_TABLE[i] == a_nTag) return PORT_PARAM_FIRST + i;
   return PORT_COUNT;
+}
+
+std::string PortSymbol(uint32_t a_nPort) {
+  const int nTag = TagOfPort(a_nPort);
+  if (nTag == 0) return {};
+  return nTag == TAG_BYPASS ? "enabled" : ParamSymbol(nTag);
 }
 
 float StoreValueOfPort(int a_nTag, float a_fPortValue, bool a_bScaleWide) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // How the LV2 edition lays the parameter model out as ports, and the one
 // mapping between a port's value and the value the parameter store holds.
@@ -29,6 +30,10 @@ inline constexpr uint32_t PORT_COUNT = PORT_ANALYSER_FRAMES + 1;
 int TagOfPort(uint32_t a_nPort);
 // The control input port of a parameter tag, or PORT_COUNT for none.
 uint32_t PortOfTag(int a_nTag);
+
+// The symbol of a control input port (the parameter's symbol; the Enabled
+// port, Bypass turned round, is "enabled"), or "" for any other port.
+std::string PortSymbol(uint32_t a_nPort);
 
 // A band port carries the band's gain in dB over the wide range (-12..+12);
 // Scale limits how far the gain reaches: at +/-6 dB a band beyond 6 dB acts

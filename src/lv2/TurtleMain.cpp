@@ -33,8 +33,7 @@ std::string _Trimmed(const SParamField& a_rField) {
 
 // The Enabled port is Bypass turned round, so it has a name of its own.
 SPortText _PortText(int a_nTag) {
-  if (a_nTag == TAG_BYPASS) return {"enabled", "Enabled"};
-  return {ParamSymbol(a_nTag), ParamFullName(a_nTag)};
+  return {PortSymbol(PortOfTag(a_nTag)), a_nTag == TAG_BYPASS ? "Enabled" : ParamFullName(a_nTag)};
 }
 
 // What the store displays for a plain value of a tag.
@@ -186,6 +185,12 @@ std::string _Description() {
   _AtomPort(out, PORT_ANALYSER_FRAMES, "OutputPort", "analyser_frames", "Analyser frames",
             "    rsz:minimumSize " + std::to_string(ANALYSER_FRAMES_MINIMUM_SIZE) + " ;\n");
   out << " .\n\n";
+
+  // The state's key, described so that presets and sessions holding it validate.
+  out << "<" << STATE_PATCH_URI << ">\n"
+      << "  a rdf:Property ;\n"
+      << "  rdfs:label \"patch\" ;\n"
+      << "  rdfs:comment \"The textual patch of the VST module's state chunk.\" .\n\n";
 
   out << "<" << UI_URI << ">\n"
       << "  a ui:X11UI ;\n"

@@ -1,5 +1,6 @@
 // The LV2 state: the textual patch the VST chunk carries, saved and restored
-// through lilv as a host does; refused states leave the instance as it was.
+// through lilv as a host does, with the port values the host keeps beside it;
+// the ports are the truth. Refused states leave the instance as it was.
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
@@ -18,11 +19,14 @@ using namespace MavixTest;
 
 constexpr double k_fRate = 44100.0;
 
-// A setting away from every default, with values the patch's three decimals hold exactly.
+// A setting away from every default; two bands lie off the patch's
+// three-decimal grid (-4 dB is 0.3333 of the wide range, saved as 0.333).
 void _Configure(CLV2Instance& a_rInstance) {
   a_rInstance.Port("scale") = 1.0f;
   a_rInstance.Port("band_125hz") = 9.0f;
   a_rInstance.Port("band_4000hz") = -6.0f;
+  a_rInstance.Port("band_1000hz") = -4.0f;
+  a_rInstance.Port("band_63hz") = 2.7f;
   a_rInstance.Port("input_gain") = 1.5f;
   a_rInstance.Port("oversampling") = 1.0f;
   a_rInstance.Port("low_cut") = 1.0f;
@@ -44,8 +48,8 @@ class LV2State : public ::testing::Test {
 };
 
 // Saved with its ports, turned into text and back as a session file holds
-// it, restored into a new instance whose ports the host leaves at their
-// defaults: the patch alone brings the setting.
+// it, restored into a new instance whose ports the host sets from the state:
+// the same output bit for bit, the values off the patch's grid included.
 TEST_F(LV2State, RoundTripThroughLilvGivesTheSameOutput) {
   CLV2Instance configured(world, k_fRate);
   _Configure(configured);
@@ -81,16 +85,24 @@ TEST_F(LV2State, RoundTripThroughLilvGivesTheSameOutput) {
   ASSERT_NE(pRead, nullptr);
 
   CLV2Instance restored(world, k_fRate);
-  lilv_state_restore(pRead, restored.Lilv(), nullptr, nullptr, 0, world.Features());
+  _Render(restored);  // a running instance at its defaults, as a host holds it before a session loads
+  auto fnSet = [](const char* a_szSymbol, void* a_pInstance, const void* a_pValue, uint32_t a_cbSize,
+                  uint32_t) {
+    if (a_cbSize == sizeof(float))
+      std::memcpy(&static_cast<CLV2Instance*>(a_pInstance)->Port(a_szSymbol), a_pValue, sizeof(float));
+  };
+  lilv_state_restore(pRead, restored.Lilv(), fnSet, &restored, 0, world.Features());
   lilv_state_free(pRead);
+  EXPECT_EQ(restored.Port("band_1000hz"), -4.0f);
   EXPECT_EQ(_Render(restored), vWanted);
   EXPECT_TRUE(world.Logged().empty());
 }
 
-// A chunk the VST module saves loads into the LV2 plug-in and sounds the same.
-TEST_F(LV2State, PatchFromTheVSTModuleSoundsTheSame) {
-  std::vector<float> vVstLeft, vVstRight;
-  TestSignal(vVstLeft, vVstRight, 22050, k_fRate);
+// A state holding a patch alone (a chunk of the VST module, as a preset made
+// from a textual patch holds it) whose ports the host leaves as they were:
+// the plug-in sounds as its ports say, before and after a port moves, never
+// as a patch the host's controls do not show.
+TEST_F(LV2State, APatchWhosePortsDisagreeSoundsAsThePorts) {
   std::string szPatch;
   {
     CPluginHost host;
@@ -99,25 +111,23 @@ TEST_F(LV2State, PatchFromTheVSTModuleSoundsTheSame) {
     host.Prepare(pEffect, static_cast<float>(k_fRate), 4096);
     pEffect->setParameter(pEffect, 33, 1.0f);    // Scale +/-12 dB
     pEffect->setParameter(pEffect, 9, 0.875f);   // 125 Hz +9 dB
+    pEffect->setParameter(pEffect, 18, 0.25f);   // 1000 Hz -6 dB
     pEffect->setParameter(pEffect, 36, 1.0f);    // OS x8
-    pEffect->setParameter(pEffect, 37, 0.0f);    // Bypass off
     void* pChunk = nullptr;
     const VstIntPtr cbChunk = host.Dispatch(pEffect, effGetChunk, 0, 0, &pChunk);
     ASSERT_GT(cbChunk, 0);
     szPatch.assign(static_cast<const char*>(pChunk), static_cast<size_t>(cbChunk));
-    for (size_t nDone = 0; nDone < vVstLeft.size(); nDone += 512) {
-      const size_t n = std::min<size_t>(512, vVstLeft.size() - nDone);
-      host.Process(pEffect, &vVstLeft[nDone], &vVstRight[nDone], static_cast<int>(n));
-    }
     host.Close(pEffect);
   }
-  CLV2Instance instance(world, k_fRate);
-  ASSERT_EQ(instance.Restore(szPatch.data(), szPatch.size(), uridString), LV2_STATE_SUCCESS);
-  std::vector<float> vLeft, vRight;
-  TestSignal(vLeft, vRight, 22050, k_fRate);
-  instance.Process(vLeft, vRight, {512});
-  EXPECT_EQ(vLeft, vVstLeft);
-  EXPECT_EQ(vRight, vVstRight);
+  CLV2Instance restored(world, k_fRate), ports(world, k_fRate);
+  for (CLV2Instance* pInstance : {&restored, &ports}) {
+    pInstance->Port("band_250hz") = 3.0f;
+    _Render(*pInstance);
+  }
+  ASSERT_EQ(restored.Restore(szPatch.data(), szPatch.size(), uridString), LV2_STATE_SUCCESS);
+  EXPECT_EQ(_Render(restored), _Render(ports));
+  for (CLV2Instance* pInstance : {&restored, &ports}) pInstance->Port("scale") = 1.0f;
+  EXPECT_EQ(_Render(restored), _Render(ports));
 }
 
 struct SGarbled {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# jalv_check.sh BUNDLE: jalv, a real LV2 host, loads the plug-in under a
-# private JACK server on the dummy driver; the test sets ports, feeds a
-# metronome through it and reads the overload indicator. The signal
+# jalv_check.sh BUNDLE [GRAVIQ]: jalv, a real LV2 host, loads the plug-in
+# under a private JACK server on the dummy driver; the test sets ports (with
+# GRAVIQ, through an LV2 preset graviq state writes, which jalv applies),
+# feeds a metronome through it and reads the overload indicator. The signal
 # (amplitude 0.5, 1 kHz) overloads only when the ports took: +12 dB at 1 kHz
 # on the wide Scale. Then jalv shows the UI, which gets analyser frames.
 set -euo pipefail
 bundle=$(realpath "$1")
+graviq=${2:-}
 uri="urn:orvane:mavix-graviq:Mg7x"
 for program in jalv:jalv jalv.gtk3:jalv jackd:jackd2 jack_metro:jackd2 jack_connect:jackd2 jack_wait:jackd2 Xvfb:xvfb; do
   if ! command -v "${program%%:*}" >/dev/null; then
@@ -35,10 +37,15 @@ jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/j
 pids+=($!)
 jack_wait -w -t 10 >/dev/null || { cat "$work/jackd.log"; echo "FAIL: jackd did not start"; exit 1; }
 
+setting=(-c scale=1 -c band_1000hz=12)
+if [[ -n $graviq ]]; then
+  (cd "$work" && "$graviq" state "jalv check.lv2" -q -s "Scale=+/-12 dB" -s "1000 Hz=+12")
+  setting=(-l "$work/jalv check.lv2/jalv_check.ttl")
+fi
 # jalv reads its commands from a pipe that the test writes when the signal has run.
 mkfifo "$work/commands"
 # TMPDIR: jalv's own scratch folder goes into ours.
-TMPDIR=$work LV2_PATH=$(dirname "$bundle") stdbuf -oL jalv -n mavix -x -c scale=1 -c band_1000hz=12 "$uri" \
+TMPDIR=$work LV2_PATH=$(dirname "$bundle") stdbuf -oL jalv -n mavix -x "${setting[@]}" "$uri" \
   <"$work/commands" >"$work/jalv.log" 2>&1 &
 pids+=($!)
 exec 3>"$work/commands"
@@ -55,7 +62,7 @@ if ! grep -q "overload = 1.000000" "$work/jalv.log"; then
   echo "FAIL: jalv did not show the overload the settings cause"
   exit 1
 fi
-echo "jalv loaded the plug-in, set its ports and processed"
+echo "jalv loaded the plug-in, set its ports${graviq:+ from the preset graviq wrote} and processed"
 
 # jalv's GTK front end shows the UI under a private X server and dumps what
 # goes between plug-in and UI: the UI's request reaches the plug-in, and the

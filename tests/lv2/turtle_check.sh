@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# turtle_check.sh BUNDLE: the bundle's Turtle validates against the LV2
-# schemas, and lv2info lists the plug-in with every port and its properties.
+# turtle_check.sh BUNDLE [GRAVIQ]: the bundle's Turtle validates against the
+# LV2 schemas, and lv2info lists the plug-in with every port and its
+# properties. With GRAVIQ, an LV2 preset that graviq state writes validates
+# too, and lv2info lists it among the plug-in's presets.
 set -euo pipefail
 bundle=$(realpath "$1")
+graviq=${2:-}
 uri="urn:orvane:mavix-graviq:Mg7x"
 for program in sord_validate:sordi lv2info:lilv-utils; do
   if ! command -v "${program%%:*}" >/dev/null; then
@@ -15,10 +18,19 @@ if [[ -z "$schemas" ]]; then
   echo "SKIP: the LV2 schemas are missing (Debian package lv2-dev)"
   exit 77
 fi
+lv2_path=$(dirname "$bundle")
+presets=()
+if [[ -n $graviq ]]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  (cd "$work" && "$graviq" state "Turtle check.lv2" -q -s "Scale=+/-12 dB" -s "1000 Hz=-4" -s "Oversamp=OS x4")
+  presets=("$work/Turtle check.lv2"/*.ttl)
+  lv2_path=$work:$lv2_path
+fi
 # shellcheck disable=SC2086
-sord_validate $schemas "$bundle"/manifest.ttl "$bundle"/mavix-graviq.ttl
+sord_validate $schemas "$bundle"/manifest.ttl "$bundle"/mavix-graviq.ttl "${presets[@]}"
 
-info=$(LV2_PATH=$(dirname "$bundle") lv2info "$uri")
+info=$(LV2_PATH=$lv2_path lv2info "$uri")
 fail() { echo "FAIL: $*"; echo "$info"; exit 1; }
 expect() { grep -qF -- "$1" <<<"$info" || fail "lv2info does not show: $1"; }
 
@@ -49,4 +61,9 @@ port 41 enabled "Designation: http://lv2plug.in/ns/lv2core#enabled" "lv2core#tog
 port 42 overload "lv2core#OutputPort" "lv2core#ControlPort" "lv2core#toggled"
 port 43 analyser_request "atom#AtomPort" "lv2core#InputPort" "lv2core#connectionOptional"
 port 44 analyser_frames "atom#AtomPort" "lv2core#OutputPort" "lv2core#connectionOptional"
+if [[ -n $graviq ]]; then
+  presets_listed=$(awk '/^\tPresets:/ {on = 1; next} /^\t[A-Z]/ {on = 0} on' <<<"$info")
+  grep -qF "Turtle check" <<<"$presets_listed" || fail "lv2info does not list the preset graviq wrote"
+  echo "graviq's LV2 preset validates and lv2info lists it"
+fi
 echo "the Turtle validates and lv2info lists all 45 ports"

@@ -1,10 +1,15 @@
 // graviq state and --load: a state saved from command-line settings renders
-// exactly like those settings, and presets in FXP form load.
+// exactly like those settings, presets in FXP form load, and LV2 presets are
+// written for the plug-in's LV2 edition alone (tests/lv2 has hosts read them).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 
 #include "GraviqRun.h"
 #include "PatchFixtures.h"
@@ -76,6 +81,84 @@ TEST(State, AnFxpPresetLoads) {
   EXPECT_EQ(vRows[34].szDisplay, "In");
   EXPECT_EQ(vRows[36].szDisplay, "OS x4");
 }
+
+// The bundle: a manifest naming the preset file, and the preset with its
+// label, one port value per control input (exact: -4 dB is no three-decimal
+// patch value) and the patch as the plug-in's state. Written again over
+// itself, it is replaced.
+TEST(State, AnLV2PresetHoldsEveryPortAndThePatch) {
+  CScratchFolder folder;
+  const std::vector<std::string> vszArgs = _With({"state", "My EQ.lv2"}, {"-s", "1000 Hz=-4", "-s", "Low Cut=In"});
+  for (int nPass = 0; nPass < 2; ++nPass) {
+    const SRun run = GraviqRun(vszArgs, folder.Path());
+    ASSERT_EQ(run.nStatus, 0) << run.szErr;
+    EXPECT_EQ(run.szOut, "wrote My EQ.lv2\n");
+  }
+  EXPECT_EQ(folder.Listing(),
+            (std::set<std::string>{"My EQ.lv2", "My EQ.lv2/My_EQ.ttl", "My EQ.lv2/manifest.ttl"}));
+  const std::string szManifest = FileText(folder / "My EQ.lv2/manifest.ttl");
+  const std::string szPreset = FileText(folder / "My EQ.lv2/My_EQ.ttl");
+  EXPECT_NE(szManifest.find("<My_EQ.ttl>\n  a pset:Preset ;\n  lv2:appliesTo <urn:orvane:mavix-graviq:Mg7x> ;\n"
+                            "  rdfs:seeAlso <My_EQ.ttl> ."),
+            std::string::npos)
+      << szManifest;
+  EXPECT_NE(szPreset.find("rdfs:label \"My EQ\""), std::string::npos) << szPreset;
+  const std::regex port("lv2:symbol \"([a-z0-9_]+)\" ; pset:value ([^\\s]+)");
+  std::map<std::string, std::string> values;
+  for (auto it = std::sregex_iterator(szPreset.begin(), szPreset.end(), port); it != std::sregex_iterator(); ++it)
+    values[(*it)[1]] = (*it)[2];
+  EXPECT_EQ(values.size(), 38u);
+  EXPECT_EQ(values["band_1000hz"], "-4.0");
+  EXPECT_EQ(values["band_15hz"], "0.0");
+  EXPECT_EQ(values["low_cut"], "1.0");
+  EXPECT_EQ(values["scale"], "0.0");
+  EXPECT_EQ(values["enabled"], "1.0");
+  EXPECT_EQ(values["input_gain"], "1.0");
+  EXPECT_NE(szPreset.find("<urn:orvane:mavix-graviq:Mg7x#patch> \"<patch_format>textual</patch_format>\\r\\n"),
+            std::string::npos)
+      << szPreset;
+}
+
+struct SPresetRefusal {
+  char const* szName;
+  std::vector<std::string> vszArgs;
+  std::string szExisting;  // a file put at x.lv2/manifest.ttl first, if any
+  std::string szError;
+};
+
+std::ostream& operator<<(std::ostream& a_rOut, SPresetRefusal const& a_rCase) { return a_rOut << a_rCase.szName; }
+
+class StatePresetRefused : public ::testing::TestWithParam<SPresetRefusal> {};
+
+// Refused before anything is written, and what was there stays.
+TEST_P(StatePresetRefused, WritesNothing) {
+  SPresetRefusal const& rCase = GetParam();
+  CScratchFolder folder;
+  if (!rCase.szExisting.empty()) {
+    std::filesystem::create_directory(folder / "x.lv2");
+    FileWrite(folder / "x.lv2/manifest.ttl", rCase.szExisting);
+  }
+  const std::set<std::string> before = folder.Listing();
+  const SRun run = GraviqRun(_With({"state", "x.lv2"}, rCase.vszArgs), folder.Path());
+  EXPECT_EQ(run.nStatus, 1);
+  EXPECT_NE(run.szErr.find(rCase.szError), std::string::npos) << run.szErr;
+  EXPECT_EQ(folder.Listing(), before);
+  if (!rCase.szExisting.empty()) {
+    EXPECT_EQ(FileText(folder / "x.lv2/manifest.ttl"), rCase.szExisting);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatePresetRefused,
+    ::testing::Values(
+        SPresetRefusal{"another plug-in", {"--plugin", GRAVIQ_FAKE_RATE}, "",
+                       "graviq knows the LV2 edition of 'Mg7x' (urn:orvane:mavix-graviq:Mg7x) alone, and the "
+                       "plug-in is 'Fakr'"},
+        SPresetRefusal{"a plug-in bundle",
+                       {},
+                       "<urn:x> a lv2:Plugin ; lv2:binary <x.so> .\n",
+                       "will not write into x.lv2: it holds something other than an LV2 preset"}),
+    SCaseName());
 
 }  // namespace
 }  // namespace GraviqTest

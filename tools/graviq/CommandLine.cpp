@@ -43,7 +43,10 @@ SCommandInfo const g_aCommands[] = {
     {"state", 1, 1, {},
      "Usage: graviq state OUT [settings]\n"
      "Saves the plug-in's whole state after the settings as a textual patch (the text of its\n"
-     "state chunk), which a workstation session or \"graviq --load\" takes back.\n"},
+     "state chunk), which a workstation session or \"graviq --load\" takes back. An OUT named\n"
+     "NAME.lv2 is a folder with an LV2 preset for the equaliser's LV2 edition instead: every\n"
+     "port's value and the patch, which LV2 hosts list as NAME when the folder is in their\n"
+     "LV2 path (~/.lv2, LV2_PATH).\n"},
     {"response", 1, 1, {"--size", "--rate", "--block"},
      "Usage: graviq response OUT.png|OUT.svg [options] [settings]\n"
      "Measures the magnitude response through the plug-in's processing (an impulse, FFT)\n"
@@ -68,7 +71,7 @@ char const g_szGeneralHelp[] =
     "Commands:\n"
     "  render IN OUT      process an audio file or stream (\"-\")\n"
     "  params             print the parameter table a host shows\n"
-    "  state OUT          save the state as a textual patch\n"
+    "  state OUT          save the state as a textual patch, or as an LV2 preset (NAME.lv2)\n"
     "  response OUT.png   measure and draw the magnitude response (.png or .svg)\n"
     "  demo [FOLDER]      render a synthetic signal with a showcase setting\n"
     "\n"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "LV2Preset.h"
 #include "OutputFile.h"
 #include "PluginHost.h"
 #include "ToolError.h"
@@ -87,12 +88,18 @@ std::string PluginIdText(uint32_t a_nId) { return _IdText(a_nId); }
 
 void StateSave(CPluginInstance& a_rPlugin, std::string const& a_rszTarget,
                std::vector<std::string> const& a_rvszInputs) {
-  OutputCheck(a_rszTarget, a_rvszInputs);
+  const bool bPreset = IsLV2Bundle(a_rszTarget);
+  if (bPreset) LV2EditionCheck(a_rPlugin, a_rszTarget);
+  else OutputCheck(a_rszTarget, a_rvszInputs);
   if (!a_rPlugin.KeepsChunks()) throw CToolError("the plug-in keeps no state chunk to save");
   std::vector<unsigned char> vChunk = a_rPlugin.ChunkGet(false);
   // The chunk carries the text's terminating zero; the file holds the text.
   while (!vChunk.empty() && vChunk.back() == 0) vChunk.pop_back();
   if (vChunk.empty()) throw CToolError("the plug-in gave an empty state");
+  if (bPreset) {
+    LV2PresetSave(a_rPlugin, a_rszTarget, std::string(vChunk.begin(), vChunk.end()), a_rvszInputs);
+    return;
+  }
   COutputFile file(a_rszTarget, a_rvszInputs);
   file.Write(vChunk.data(), vChunk.size());
   file.Commit();

@@ -23,7 +23,8 @@ void PatchFileApply(CPluginInstance& a_rPlugin, std::string const& a_rszPath);
 // A VST unique ID as its four characters in quotes: 'Mg7x'.
 std::string PluginIdText(uint32_t a_nId);
 
-// Writes the plug-in's whole state (its get-chunk text) to a_rszTarget.
+// Writes the plug-in's whole state (its get-chunk text) to a_rszTarget, or,
+// for a target NAME.lv2, an LV2 preset bundle (LV2Preset.h).
 void StateSave(CPluginInstance& a_rPlugin, std::string const& a_rszTarget,
                std::vector<std::string> const& a_rvszInputs);
 
