@@ -98,7 +98,7 @@ class CBatch {
 
   int Run() {
     const int nWorkers = std::min<int>(_rLine.nJobs ? _rLine.nJobs : _CoreCount(), static_cast<int>(_vJobs.size()));
-    _DelaysMeasure();
+    if (!_rLine.bQuiet || _rLine.bAlign) _pProbe = _rSession.InstanceConfigured();
     // Instances are made here, on one thread, as a host does; each worker then owns one.
     std::vector<std::unique_ptr<CPluginInstance>> vpInstances;
     for (int i = 0; i < nWorkers; ++i) vpInstances.push_back(_rSession.InstanceConfigured());
@@ -139,17 +139,14 @@ class CBatch {
     ++_nWorkersDone;
   }
 
-  // The path's delay depends on the rate alone, so it is measured once per
-  // rate among the inputs, here on the main thread, where the instances are made.
-  void _DelaysMeasure() {
-    for (SJob const& rJob : _vJobs) {
-      SF_INFO info{};
-      SNDFILE* pFile = sf_open(rJob.szIn.c_str(), SFM_READ, &info);
-      if (!pFile) continue;  // the worker reports it
-      sf_close(pFile);
-      if (info.samplerate > 0 && !_mapDelays.count(info.samplerate))
-        _mapDelays[info.samplerate] = RenderDelayMeasure(_rSession, info.samplerate);
-    }
+  // The path's delay depends on the rate alone: measured once per rate, by
+  // the worker that first meets it, on a probe instance of its own.
+  std::optional<SPathDelay> _Delay(int a_nRate) {
+    const std::lock_guard<std::mutex> lock(_mutexProbe);
+    if (!_pProbe) return std::nullopt;
+    auto it = _mapDelays.find(a_nRate);
+    if (it == _mapDelays.end()) it = _mapDelays.emplace(a_nRate, PathDelayMeasure(*_pProbe, a_nRate, _rLine.nBlock)).first;
+    return it->second;
   }
 
   SOutcome _RenderOne(CPluginInstance& a_rPlugin, SJob const& a_rJob) {
@@ -161,8 +158,7 @@ class CBatch {
                          !AudioLengthKnown(reader.Frames()));
     const std::string szMetadata = _rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), writer.Handle());
     const double fRate = reader.Rate();
-    const auto itDelay = _mapDelays.find(reader.Rate());
-    const std::optional<SPathDelay> delay = itDelay != _mapDelays.end() ? itDelay->second : std::nullopt;
+    const std::optional<SPathDelay> delay = _Delay(reader.Rate());
     const long nAdvance = _rLine.bAlign && delay ? delay->Advance() : 0;
     sf_count_t nReported = 0;
     SRenderReport report =
@@ -239,7 +235,9 @@ class CBatch {
   std::vector<SJob> _vJobs;
   std::vector<SOutcome> _vOutcomes;  // each written by the worker that took the job
   std::vector<std::string> _vszProtected;
-  std::map<int, std::optional<SPathDelay>> _mapDelays;  // by rate; filled before the workers start
+  std::mutex _mutexProbe;
+  std::unique_ptr<CPluginInstance> _pProbe;  // null when neither the lines nor --align need the delay
+  std::map<int, SPathDelay> _mapDelays;      // by rate, under _mutexProbe
   std::atomic<size_t> _nNext{0};
   std::atomic<int> _nWorkersDone{0};
   std::atomic<long long> _nMicrosecondsDone{0};
