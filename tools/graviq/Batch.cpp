@@ -183,13 +183,7 @@ class CBatch {
       szLine += "; " + szNote;
     if (report.delay) szLine += "; " + PathDelayText(*report.delay, report.bAligned);
     if (!szMetadata.empty()) szLine += "; " + szMetadata;
-    std::string szWarning;
-    if (const std::string szIn = NonFiniteText(report.nonFiniteIn, fRate); !szIn.empty())
-      szWarning = a_rJob.szIn + " holds non-finite samples (NaN or infinity): " + szIn;
-    if (const std::string szOut = NonFiniteText(report.nonFiniteOut, fRate); !szOut.empty())
-      szWarning += (szWarning.empty() ? a_rJob.szIn + ": the" : "; the") + std::string(" plug-in's output held ") + szOut +
-                   ", written as 0";
-    return {true, fSeconds, szLine, szWarning};
+    return {true, fSeconds, szLine, NonFiniteWarning(report, a_rJob.szIn, fRate)};
   }
 
   // Prints the files finished since the last call, with the progress bar out of the way.

@@ -107,16 +107,15 @@ void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate) {
                 fAudioSeconds, a_rReport.fWallSeconds);
 }
 
-void NonFiniteWarn(SRenderReport const& a_rReport, std::string const& a_rszInput, double a_fRate) {
-  const long long nIn = a_rReport.nonFiniteIn.Total(), nOut = a_rReport.nonFiniteOut.Total();
-  if (nIn == 0 && nOut == 0) return;
+std::string NonFiniteWarning(SRenderReport const& a_rReport, std::string const& a_rszInput, double a_fRate) {
+  const std::string szIn = NonFiniteText(a_rReport.nonFiniteIn, a_fRate);
+  const std::string szOut = NonFiniteText(a_rReport.nonFiniteOut, a_fRate);
   std::string szMessage;
-  if (nIn > 0)
-    szMessage = a_rszInput + " holds non-finite samples (NaN or infinity): " + NonFiniteText(a_rReport.nonFiniteIn, a_fRate);
-  if (nOut > 0)
-    szMessage += std::string(nIn > 0 ? "; the" : "the") + " plug-in's output held " +
-                 NonFiniteText(a_rReport.nonFiniteOut, a_fRate) + ", written as 0";
-  std::fprintf(stderr, "graviq: warning: %s\n", szMessage.c_str());
+  if (!szIn.empty()) szMessage = a_rszInput + " holds non-finite samples (NaN or infinity): " + szIn;
+  if (!szOut.empty())
+    szMessage += (szIn.empty() ? a_rszInput + ": the" : "; the") + std::string(" plug-in's output held ") + szOut +
+                 ", written as 0";
+  return szMessage;
 }
 
 std::optional<SPathDelay> RenderDelayMeasure(CSession& a_rSession, double a_fRate) {
@@ -149,7 +148,8 @@ int CommandRender(CSession& a_rSession) {
   if (!output.IsStream()) AudioLengthCheck(nFormat, reader.Channels(), report.nFrames, rszOut);
   writer.Close();
   output.Commit();
-  NonFiniteWarn(report, rszIn, reader.Rate());
+  if (const std::string szWarning = NonFiniteWarning(report, rszIn, reader.Rate()); !szWarning.empty())
+    std::fprintf(stderr, "graviq: warning: %s\n", szWarning.c_str());
   if (!rLine.bQuiet) {
     std::printf("wrote %s (%s, %d Hz, %.2f s)\n", rszOut.c_str(), reader.Channels() == 1 ? "mono" : "stereo",
                 reader.Rate(), static_cast<double>(report.nFrames) / reader.Rate());

@@ -45,8 +45,8 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
 // the delay and the speed.
 void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate);
 
-// On standard error, when the input or the output held NaN or infinity.
-void NonFiniteWarn(SRenderReport const& a_rReport, std::string const& a_rszInput, double a_fRate);
+// The warning when the input or the output held NaN or infinity, else empty.
+std::string NonFiniteWarning(SRenderReport const& a_rReport, std::string const& a_rszInput, double a_fRate);
 
 // Measures the path's delay through a second instance with the command
 // line's settings, when the report shows it or --align needs it.
