@@ -23,6 +23,7 @@ std::vector<std::string> _With(std::vector<std::string> a_vszArgs, std::vector<s
 struct SBatchCase {
   char const* szWhat;
   std::vector<std::string> vszOptions;
+  bool bAlign = false;  // single renders and the batch with --align: the delay found for each rate
 };
 
 std::ostream& operator<<(std::ostream& a_rStream, SBatchCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
@@ -40,12 +41,14 @@ TEST_P(Batch, OneBadFileAmongGoodOnes) {
   std::filesystem::create_directory(folder / "single");
   std::filesystem::create_directory(folder / "out");
   const std::vector<std::string> vszGood = {"a.wav", "b.wav", "c.flac", "d.wav"};
+  const std::vector<std::string> vszSettings =
+      GetParam().bAlign ? _With(g_vszSettings, {"--align", "-s", "High Qua=On"}) : g_vszSettings;
   for (std::string const& rszName : vszGood)
-    ASSERT_EQ(GraviqRun(_With({"render", rszName, "single/" + rszName, "-q"}, g_vszSettings), folder.Path()).nStatus, 0);
+    ASSERT_EQ(GraviqRun(_With({"render", rszName, "single/" + rszName, "-q"}, vszSettings), folder.Path()).nStatus, 0);
 
   const SRun run = GraviqRun(
       _With(_With({"render", "-o", "out", "a.wav", "b.wav", "bad.wav", "missing.wav", "c.flac", "d.wav"}, GetParam().vszOptions),
-            g_vszSettings),
+            vszSettings),
       folder.Path());
   EXPECT_EQ(run.nStatus, 1) << run.szErr;
   EXPECT_NE(run.szErr.find("graviq: cannot read bad.wav: not a supported audio file"), std::string::npos) << run.szErr;
@@ -69,7 +72,8 @@ TEST_P(Batch, OneBadFileAmongGoodOnes) {
 INSTANTIATE_TEST_SUITE_P(Workers, Batch,
                          ::testing::Values(SBatchCase{"one worker", {"-j", "1"}}, SBatchCase{"two workers", {"-j", "2"}},
                                            SBatchCase{"more workers than files", {"--jobs=16"}},
-                                           SBatchCase{"one per core", {}}),
+                                           SBatchCase{"one per core", {}},
+                                           SBatchCase{"two workers, aligned", {"-j", "2"}, true}),
                          SCaseName());
 
 TEST(Batch, FormatGivesTheOutputsItsExtension) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "GraviqRun.h"
 
@@ -97,36 +98,48 @@ INSTANTIATE_TEST_SUITE_P(
                       SRoundingCase{"32-bit WAV, never dithered", "out.wav", {"--encoding", "pcm32"}, 32}),
     SCaseName());
 
-// With dither off, a bypassed or flat render gives back the input's integers
-// bit for bit, full scale included.
+// A bypassed or flat render gives back the input's integers bit for bit,
+// full scale included, with dither off and with the default dither, which
+// leaves samples already on a step alone; nothing is clipped.
 struct SIdentityCase {
   char const* szWhat;
   char const* szFile;
   int nFormat;
   int nBits;
   std::vector<std::string> vszSettings;
+  char const* szDither = "none";
+  bool bFullScaleSine = false;  // else noise with both full-scale values first
 };
 
 std::ostream& operator<<(std::ostream& a_rStream, SIdentityCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
 
 class BitIdentical : public ::testing::TestWithParam<SIdentityCase> {};
 
-TEST_P(BitIdentical, WithoutDither) {
+TEST_P(BitIdentical, FlatOrBypassed) {
   SIdentityCase const& rCase = GetParam();
   CScratchFolder folder;
   const int nMax = (1 << (rCase.nBits - 1)) - 1;
-  std::vector<int> vnInput = {nMax, -nMax - 1, 0, 1, -1};
-  uint32_t nNoise = 12345;
-  while (vnInput.size() < 2 * static_cast<size_t>(kRate)) {
-    nNoise = nNoise * 1664525u + 1013904223u;
-    vnInput.push_back(static_cast<int>(nNoise >> (33 - rCase.nBits)) - (nMax + 1) / 2);
+  std::vector<int> vnInput;
+  if (rCase.bFullScaleSine) {
+    for (int i = 0; i < kRate; ++i) {
+      const int nSample = static_cast<int>(std::lround(nMax * std::sin(2.0 * M_PI * 1000.0 * i / kRate)));
+      vnInput.insert(vnInput.end(), {nSample, nSample});
+    }
+  } else {
+    vnInput = {nMax, -nMax - 1, 0, 1, -1};
+    uint32_t nNoise = 12345;
+    while (vnInput.size() < 2 * static_cast<size_t>(kRate)) {
+      nNoise = nNoise * 1664525u + 1013904223u;
+      vnInput.push_back(static_cast<int>(nNoise >> (33 - rCase.nBits)) - (nMax + 1) / 2);
+    }
   }
   _IntegersWrite(folder / rCase.szFile, rCase.nFormat, rCase.nBits, 2, vnInput);
   const std::string szOut = std::string("out.") + std::string(rCase.szFile).substr(3);
-  const SRun run = GraviqRun(_With({"render", rCase.szFile, szOut, "-q", "--dither", "none"}, rCase.vszSettings),
+  const SRun run = GraviqRun(_With({"render", rCase.szFile, szOut, "--dither", rCase.szDither}, rCase.vszSettings),
                               folder.Path());
   ASSERT_EQ(run.nStatus, 0) << run.szErr;
   EXPECT_TRUE(_IntegersRead(folder / szOut, rCase.nBits) == vnInput);
+  EXPECT_NE(run.szOut.find("clipped: none\n"), std::string::npos) << run.szOut;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SIdentityCase{"flat 16-bit FLAC", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16, {}},
                       SIdentityCase{"flat 24-bit WAV", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 24, {}},
                       SIdentityCase{"bypassed 24-bit AIFF at 4x", "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 24,
-                                    {"-s", "Oversamp=OS x4", "-s", "63 Hz=-6", "-s", "Bypass=On"}}),
+                                    {"-s", "Oversamp=OS x4", "-s", "63 Hz=-6", "-s", "Bypass=On"}},
+                      SIdentityCase{"flat 16-bit WAV, dithered", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16, {}, "tpdf"},
+                      SIdentityCase{"bypassed 16-bit WAV with a boost, dithered", "in.wav",
+                                    SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16, {"-s", "1000 Hz=+6", "-s", "Bypass=On"}, "tpdf"},
+                      SIdentityCase{"flat 8-bit WAV, dithered", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8, {}, "tpdf"},
+                      SIdentityCase{"flat full-scale sine in 16 bits, dithered", "in.wav",
+                                    SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16, {}, "tpdf", true}),
     SCaseName());
 
 // A sine at -100 dBFS is a third of a 16-bit step: rounding alone turns it
@@ -189,11 +208,15 @@ TEST(Dither, NoneKeepsTheErrorWithinHalfAStep) {
 }
 
 // Samples beyond full scale: clipped and counted per channel in an integer
-// output, counted and kept in a float one; the overload line stays.
+// output, counted and kept in a float one; the overload line stays. A NaN
+// and an infinity, passed through by a plug-in that copies its input, are
+// counted apart from them, in the input and in the output, written as 0 and
+// warned about.
 struct SClipCase {
   char const* szWhat;
   char const* szEncoding;
   char const* szLine;
+  bool bNonFinite = false;
 };
 
 std::ostream& operator<<(std::ostream& a_rStream, SClipCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
@@ -206,11 +229,32 @@ TEST_P(ClipCount, PerChannel) {
   SAudio input = Sine(440.0, 0.5, kRate, 0.5, 2);
   for (size_t nFrame : {1000u, 2000u, 3000u}) input.vfSamples[2 * nFrame] = 1.5f;
   for (size_t nFrame : {1500u, 2500u, 3500u, 4500u, 5500u}) input.vfSamples[2 * nFrame + 1] = -1.25f;
+  std::vector<std::string> vszArgs = {"render", "in.wav", "out.wav", "--encoding", rCase.szEncoding};
+  if (rCase.bNonFinite) {
+    input.vfSamples[2 * 10000] = std::numeric_limits<float>::quiet_NaN();
+    input.vfSamples[2 * 20000 + 1] = std::numeric_limits<float>::infinity();
+    vszArgs.insert(vszArgs.end(), {"--plugin", GRAVIQ_FAKE_COPY});
+  }
   AudioWrite(folder / "in.wav", input);
-  const SRun run = GraviqRun({"render", "in.wav", "out.wav", "--encoding", rCase.szEncoding}, folder.Path());
+  const SRun run = GraviqRun(vszArgs, folder.Path());
   ASSERT_EQ(run.nStatus, 0) << run.szErr;
   EXPECT_NE(run.szOut.find(std::string(rCase.szLine) + "\n"), std::string::npos) << run.szOut;
   EXPECT_NE(run.szOut.find("overload: yes"), std::string::npos) << run.szOut;
+  if (rCase.bNonFinite) {
+    char const szPlaces[] = "2 samples (left 1, right 1), the first at 0.208 s (frame 10000, left)";
+    EXPECT_NE(run.szOut.find("output peak 3.52 dBFS\n"), std::string::npos) << run.szOut;
+    EXPECT_NE(run.szOut.find(std::string("non-finite input: ") + szPlaces), std::string::npos) << run.szOut;
+    EXPECT_NE(run.szOut.find(std::string("non-finite output: ") + szPlaces + ", written as 0\n"), std::string::npos)
+        << run.szOut;
+    EXPECT_NE(run.szErr.find("graviq: warning: in.wav holds non-finite samples"), std::string::npos) << run.szErr;
+    const SAudio output = AudioRead(folder / "out.wav");
+    ASSERT_EQ(output.vfSamples.size(), input.vfSamples.size());
+    EXPECT_EQ(output.vfSamples[2 * 10000], 0.0f);
+    EXPECT_EQ(output.vfSamples[2 * 20000 + 1], 0.0f);
+  } else {
+    EXPECT_EQ(run.szOut.find("non-finite"), std::string::npos) << run.szOut;
+    EXPECT_EQ(run.szErr, "");
+  }
   if (std::string(rCase.szEncoding) == "pcm16") {
     const std::vector<int> vnOut = _IntegersRead(folder / "out.wav", 16);
     ASSERT_EQ(vnOut.size(), input.vfSamples.size());
@@ -224,15 +268,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SClipCase{"16 bits", "pcm16", "clipped: 8 samples (left 3, right 5)"},
                       SClipCase{"24 bits", "pcm24", "clipped: 8 samples (left 3, right 5)"},
                       SClipCase{"float", "float",
-                                "above full scale: 8 samples (left 3, right 5), kept: the output encoding is not integer"}),
+                                "above full scale: 8 samples (left 3, right 5), kept: the output encoding is not integer"},
+                      SClipCase{"16 bits with a NaN and an infinity", "pcm16", "clipped: 8 samples (left 3, right 5)", true},
+                      SClipCase{"float with a NaN and an infinity", "float",
+                                "above full scale: 8 samples (left 3, right 5), kept: the output encoding is not integer",
+                                true}),
     SCaseName());
 
+// Neither at half scale nor for a float sine whose peaks lie between the
+// last two 16-bit steps, which the dither must not push over.
 TEST(ClipCount, NoneWhenTheOutputStaysWithinFullScale) {
-  CScratchFolder folder;
-  AudioWrite(folder / "in.wav", Sine(440.0, 0.5, kRate, 0.5, 1));
-  const SRun run = GraviqRun({"render", "in.wav", "out.wav", "--encoding", "pcm24"}, folder.Path());
-  ASSERT_EQ(run.nStatus, 0) << run.szErr;
-  EXPECT_NE(run.szOut.find("clipped: none\n"), std::string::npos) << run.szOut;
+  const std::pair<double, char const*> aCases[] = {{0.5, "pcm24"}, {32767.4 / 32768.0, "pcm16"}};
+  for (auto const& [fAmplitude, szEncoding] : aCases) {
+    CScratchFolder folder;
+    AudioWrite(folder / "in.wav", Sine(440.0, fAmplitude, kRate, 0.5, 1));
+    const SRun run = GraviqRun({"render", "in.wav", "out.wav", "--encoding", szEncoding}, folder.Path());
+    ASSERT_EQ(run.nStatus, 0) << run.szErr;
+    EXPECT_NE(run.szOut.find("clipped: none\n"), std::string::npos) << szEncoding << ": " << run.szOut;
+  }
 }
 
 }  // namespace

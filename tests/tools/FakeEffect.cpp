@@ -10,7 +10,7 @@
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
-#if defined(FAKE_MONO_EFFECT) || defined(FAKE_RATE_EFFECT)
+#if defined(FAKE_MONO_EFFECT) || defined(FAKE_RATE_EFFECT) || defined(FAKE_COPY_EFFECT)
 namespace {
 
 void _SetParameter(AEffect*, VstInt32, float) {}
@@ -72,6 +72,20 @@ FAKE_EXPORT AEffect* VSTPluginMain(audioMasterCallback a_pHost) {
   _RecordFill(pInstance->record, _Dispatch, _Process, 2, FourCharCode('F', 'a', 'k', 'r'));
   pInstance->pHost = a_pHost;
   return &pInstance->record;
+}
+#elif defined(FAKE_COPY_EFFECT)
+namespace {
+VstIntPtr _Dispatch(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
+void _Process(AEffect*, float** a_ppInputs, float** a_ppOutputs, VstInt32 a_nFrames) {
+  for (int nChannel = 0; nChannel < 2; ++nChannel)
+    std::memcpy(a_ppOutputs[nChannel], a_ppInputs[nChannel], sizeof(float) * static_cast<size_t>(a_nFrames));
+}
+}  // namespace
+
+FAKE_EXPORT AEffect* VSTPluginMain(audioMasterCallback) {
+  static AEffect record;
+  _RecordFill(record, _Dispatch, _Process, 2, FourCharCode('F', 'a', 'k', 'c'));
+  return &record;
 }
 #else
 FAKE_EXPORT int FakeNothingToHost() { return 0; }

@@ -1,6 +1,8 @@
 // The output's extension chooses its format among all libsndfile writes,
 // MP3 and Opus included where this libsndfile carries them; an extension it
-// does not know is an error that lists the ones it does.
+// does not know is an error that lists the ones it does. Where the output
+// format has no encoding like the input's (MP3 into WAV), the output is
+// 24-bit PCM and the report says so.
 
 #include <sndfile.h>
 
@@ -15,9 +17,16 @@ struct SExtensionCase {
   char const* szOutput;
   int nFormat;  // container, and encoding where the extension implies one
   bool bEncodingChecked;
+  char const* szInput = "in.wav";
+  int nInputFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  char const* szEncodingLine = nullptr;  // the report's line when the input's encoding cannot be kept
 };
 
-std::ostream& operator<<(std::ostream& a_rStream, SExtensionCase const& a_rCase) { return a_rStream << a_rCase.szOutput; }
+std::ostream& operator<<(std::ostream& a_rStream, SExtensionCase const& a_rCase) {
+  a_rStream << a_rCase.szOutput;
+  if (std::string(a_rCase.szInput) != "in.wav") a_rStream << " from " << a_rCase.szInput;
+  return a_rStream;
+}
 
 // Asked of libsndfile itself: whether it writes a format at all.
 bool _Writable(int a_nFormat) {
@@ -33,11 +42,16 @@ class RenderExtension : public ::testing::TestWithParam<SExtensionCase> {};
 TEST_P(RenderExtension, ChoosesTheFormat) {
   SExtensionCase const& rCase = GetParam();
   if (!_Writable(rCase.nFormat)) GTEST_SKIP() << "this libsndfile does not write " << rCase.szOutput;
+  if (!_Writable(rCase.nInputFormat)) GTEST_SKIP() << "this libsndfile does not write " << rCase.szInput;
   CScratchFolder folder;
   const SAudio input = Sine(440.0, 0.25, 48000, 0.5, 2);
-  AudioWrite(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  const SRun run = GraviqRun({"render", "in.wav", rCase.szOutput, "-q"}, folder.Path());
+  AudioWrite(folder / rCase.szInput, input, rCase.nInputFormat);
+  const SRun run = GraviqRun({"render", rCase.szInput, rCase.szOutput}, folder.Path());
   ASSERT_EQ(run.nStatus, 0) << run.szErr;
+  if (rCase.szEncodingLine)
+    EXPECT_NE(run.szOut.find(std::string(rCase.szEncodingLine) + "\n"), std::string::npos) << run.szOut;
+  else
+    EXPECT_EQ(run.szOut.find("encoding:"), std::string::npos) << run.szOut;
   SF_INFO info{};
   SNDFILE* pFile = sf_open((folder / rCase.szOutput).c_str(), SFM_READ, &info);
   ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
@@ -56,7 +70,19 @@ INSTANTIATE_TEST_SUITE_P(Extensions, RenderExtension,
                                            SExtensionCase{"out.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, true},
                                            SExtensionCase{"out.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, true},
                                            SExtensionCase{"out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, true},
-                                           SExtensionCase{"out.FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true}),
+                                           SExtensionCase{"out.FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
+                                           SExtensionCase{"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, true, "in.mp3",
+                                                          SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
+                                                          "encoding: Signed 24 bit PCM, as WAV (Microsoft) does not "
+                                                          "hold the input's MPEG Layer III"},
+                                           SExtensionCase{"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, true, "in.ogg",
+                                                          SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                                                          "encoding: Signed 24 bit PCM, as WAV (Microsoft) does not "
+                                                          "hold the input's Vorbis"},
+                                           SExtensionCase{"out.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, true, "in.opus",
+                                                          SF_FORMAT_OGG | SF_FORMAT_OPUS,
+                                                          "encoding: Signed 24 bit PCM, as AIFF (Apple/SGI) does not "
+                                                          "hold the input's Opus"}),
                          SCaseName());
 
 TEST(RenderExtension, UnknownOneListsTheKnown) {

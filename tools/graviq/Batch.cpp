@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -39,6 +41,7 @@ struct SOutcome {
   bool bDone = false;
   double fAudioSeconds = 0.0;
   std::string szLine;  // for standard output when done, standard error when failed
+  std::string szWarning;
 };
 
 int _CoreCount() {
@@ -95,6 +98,7 @@ class CBatch {
 
   int Run() {
     const int nWorkers = std::min<int>(_rLine.nJobs ? _rLine.nJobs : _CoreCount(), static_cast<int>(_vJobs.size()));
+    if (!_rLine.bQuiet || _rLine.bAlign) _pProbe = _rSession.InstanceConfigured();
     // Instances are made here, on one thread, as a host does; each worker then owns one.
     std::vector<std::unique_ptr<CPluginInstance>> vpInstances;
     for (int i = 0; i < nWorkers; ++i) vpInstances.push_back(_rSession.InstanceConfigured());
@@ -127,12 +131,22 @@ class CBatch {
       } catch (std::exception const& rError) {
         // Most messages name the input already.
         const std::string szWhy = rError.what(), szIn = _vJobs[nJob].szIn;
-        _vOutcomes[nJob] = {false, 0.0, "graviq: " + (szWhy.find(szIn) == std::string::npos ? szIn + ": " : "") + szWhy};
+        _vOutcomes[nJob] = {false, 0.0, "graviq: " + (szWhy.find(szIn) == std::string::npos ? szIn + ": " : "") + szWhy, ""};
       }
       const std::lock_guard<std::mutex> lock(_mutex);
       _vnFinished.push_back(nJob);
     }
     ++_nWorkersDone;
+  }
+
+  // The path's delay depends on the rate alone: measured once per rate, by
+  // the worker that first meets it, on a probe instance of its own.
+  std::optional<SPathDelay> _Delay(int a_nRate) {
+    const std::lock_guard<std::mutex> lock(_mutexProbe);
+    if (!_pProbe) return std::nullopt;
+    auto it = _mapDelays.find(a_nRate);
+    if (it == _mapDelays.end()) it = _mapDelays.emplace(a_nRate, PathDelayMeasure(*_pProbe, a_nRate, _rLine.nBlock)).first;
+    return it->second;
   }
 
   SOutcome _RenderOne(CPluginInstance& a_rPlugin, SJob const& a_rJob) {
@@ -144,12 +158,16 @@ class CBatch {
                          !AudioLengthKnown(reader.Frames()));
     const std::string szMetadata = _rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), a_rJob.szIn, writer.Handle());
     const double fRate = reader.Rate();
+    const std::optional<SPathDelay> delay = _Delay(reader.Rate());
+    const long nAdvance = _rLine.bAlign && delay ? delay->Advance() : 0;
     sf_count_t nReported = 0;
-    const SRenderReport report =
-        RenderStream(a_rPlugin, reader, writer, _rLine.nBlock, "", true, [&](sf_count_t a_nWritten) {
+    SRenderReport report =
+        RenderStream(a_rPlugin, reader, writer, _rLine.nBlock, nAdvance, "", true, [&](sf_count_t a_nWritten) {
           _nMicrosecondsDone += static_cast<long long>(1e6 * static_cast<double>(a_nWritten - nReported) / fRate);
           nReported = a_nWritten;
         });
+    report.delay = delay;
+    report.bAligned = _rLine.bAlign;
     writer.Close();
     output.Commit();
 
@@ -161,8 +179,11 @@ class CBatch {
     szLine += szPeak;
     if (report.fPeak > kOverloadLevel) szLine += ", above -3 dBFS";
     if (const std::string szClips = ClipCountText(report.clips); !szClips.empty()) szLine += "; " + szClips;
+    if (const std::string szNote = EncodingNote(reader.Format(), nFormat, _rLine.szEncoding); !szNote.empty())
+      szLine += "; " + szNote;
+    if (report.delay) szLine += "; " + PathDelayText(*report.delay, report.bAligned);
     if (!szMetadata.empty()) szLine += "; " + szMetadata;
-    return {true, fSeconds, szLine};
+    return {true, fSeconds, szLine, NonFiniteWarning(report, a_rJob.szIn, fRate)};
   }
 
   // Prints the files finished since the last call, with the progress bar out of the way.
@@ -176,6 +197,7 @@ class CBatch {
     a_rProgress.Clear();
     for (size_t nJob : vnFinished) {
       SOutcome const& rOutcome = _vOutcomes[nJob];
+      if (!rOutcome.szWarning.empty()) std::fprintf(stderr, "graviq: warning: %s\n", rOutcome.szWarning.c_str());
       if (!rOutcome.bDone)
         std::fprintf(stderr, "%s\n", rOutcome.szLine.c_str());
       else if (!_rLine.bQuiet)
@@ -207,6 +229,9 @@ class CBatch {
   std::vector<SJob> _vJobs;
   std::vector<SOutcome> _vOutcomes;  // each written by the worker that took the job
   std::vector<std::string> _vszProtected;
+  std::mutex _mutexProbe;
+  std::unique_ptr<CPluginInstance> _pProbe;  // null when neither the lines nor --align need the delay
+  std::map<int, SPathDelay> _mapDelays;      // by rate, under _mutexProbe
   std::atomic<size_t> _nNext{0};
   std::atomic<int> _nWorkersDone{0};
   std::atomic<long long> _nMicrosecondsDone{0};

@@ -18,7 +18,7 @@ struct SCommandInfo {
 };
 
 SCommandInfo const g_aCommands[] = {
-    {"render", 2, 2, {"--block", "--format", "--encoding", "--dither", "--strip-metadata", "-o", "-j"},
+    {"render", 2, 2, {"--block", "--format", "--encoding", "--dither", "--align", "--strip-metadata", "-o", "-j"},
      "Usage: graviq render IN OUT [options] [settings]\n"
      "       graviq render -o OUTDIR IN... [options] [settings]\n"
      "Processes the audio file IN through the plug-in at IN's sample rate and writes OUT in\n"
@@ -28,14 +28,20 @@ SCommandInfo const g_aCommands[] = {
      "input or output; devices, FIFOs and sockets are written into, in a format that streams.\n"
      "  --block N        frames per block (default 512)\n"
      "  --format F       by its extension: wav, aiff, flac, ogg, opus, mp3, au, caf, w64, rf64, ...\n"
-     "  --encoding E     pcm16, pcm24, pcm32, float, double, vorbis, opus, mp3, ... (default: IN's)\n"
-     "  --dither D       tpdf (default; 16 bits and fewer) or none: how floats become integers\n"
+     "  --encoding E     pcm16, pcm24, pcm32, float, double, vorbis, opus, mp3, ... (default: IN's;\n"
+     "                   where OUT's format has no such encoding, pcm24, else float)\n"
+     "  --dither D       tpdf (default; 16 bits and fewer, only samples between two steps) or\n"
+     "                   none: how floats become integers\n"
+     "  --align          move the output earlier by the path's delay (see below) and render\n"
+     "                   the tail, so that it lines up with IN\n"
      "  --strip-metadata leave out IN's tags, broadcast chunk, cues and loops\n"
      "  -o OUTDIR        render every IN into OUTDIR under its own name; -j N workers\n"
      "                   (default: one per core)\n"
      "Prints the output peak in dBFS, whether it went above -3 dBFS (0.707, the level at\n"
-     "which the plug-in's overload indicator lights), the samples clipped at full scale\n"
-     "and the speed as a realtime factor.\n"},
+     "which the plug-in's overload indicator lights), the samples clipped at full scale,\n"
+     "NaN and infinite samples in IN and in the output (written as 0), the path's delay\n"
+     "(the group delay at 1 kHz, measured through a second instance with the bands flat;\n"
+     "oversampling delays the output by it) and the speed as a realtime factor.\n"},
     {"params", 0, 0, {},
      "Usage: graviq params [settings]\n"
      "Prints the parameter table a host shows after the settings: index, name,\n"
@@ -170,6 +176,9 @@ SCommandLine CommandLineParse(int a_nArgs, char const* const* a_pszArgs) {
       if (szDither != "none" && szDither != "tpdf")
         throw MisuseError("--dither: \"" + szDither + "\" is neither none nor tpdf");
       line.bDither = szDither == "tpdf";
+      vszOptionsSeen.push_back(szName);
+    } else if (szName == "--align") {
+      line.bAlign = true;
       vszOptionsSeen.push_back(szName);
     } else if (szName == "--strip-metadata") {
       line.bStripMetadata = true;

@@ -18,6 +18,7 @@ struct SCommandLine {
   int nBlock = 512;
   std::string szFormat, szEncoding;  // render's output, empty: as the input
   bool bDither = true;               // TPDF at 16 bits and fewer
+  bool bAlign = false;               // render: the output moved earlier by the path's delay
   bool bStripMetadata = false;
   bool bStrict = false;              // a patch file that leaves parameters unset is an error
   std::string szOutputFolder;        // render -o: a batch of inputs into this folder

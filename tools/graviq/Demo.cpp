@@ -94,7 +94,7 @@ int CommandDemo(CSession& a_rSession) {
   CAudioReader reader(szInput);
   COutputFile output(szOutput, a_rSession.InputFiles({szInput}));
   CAudioWriter writer(output, nFormat, 2, kRate, true, false);
-  const SRenderReport report = RenderStream(*pPlugin, reader, writer, rLine.nBlock, "demo", rLine.bQuiet);
+  SRenderReport report = RenderStream(*pPlugin, reader, writer, rLine.nBlock, 0, "demo", rLine.bQuiet);
   writer.Close();
   output.Commit();
 
@@ -105,6 +105,8 @@ int CommandDemo(CSession& a_rSession) {
   }
 
   if (!rLine.bQuiet) {
+    std::unique_ptr<CPluginInstance> pProbe = a_rSession.InstanceConfigured(&showcase);
+    report.delay = PathDelayMeasure(*pProbe, kRate, rLine.nBlock);
     std::printf("wrote %s (the test signal: pink noise and tones, stereo, %d Hz, %.0f s)\n", szInput.c_str(), kRate, kSeconds);
     std::printf("wrote %s (rendered through the showcase setting)\n", szOutput.c_str());
     std::printf("wrote %s (the setting as a textual patch: graviq render IN OUT --load %s)\n", szState.c_str(),

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -131,19 +133,57 @@ std::string _EncodedName(int a_nContainer, int a_nEncoding) {
   return _ContainerName(a_nContainer);
 }
 
+// Whether libsndfile opens a writer for the format: sf_format_check passes
+// some pairs its writers then refuse (MP3 in WAV). Asked of a sink that
+// keeps nothing.
+bool _Opens(int a_nFormat, int a_nChannels, int a_nRate) {
+  struct SSink {
+    sf_count_t nPosition = 0, nLength = 0;
+  } sink;
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* a_pSink) { return static_cast<SSink*>(a_pSink)->nLength; };
+  io.seek = [](sf_count_t a_nOffset, int a_nWhence, void* a_pSink) {
+    SSink& rSink = *static_cast<SSink*>(a_pSink);
+    const sf_count_t nBase = a_nWhence == SEEK_SET ? 0 : a_nWhence == SEEK_CUR ? rSink.nPosition : rSink.nLength;
+    rSink.nPosition = std::max<sf_count_t>(0, nBase + a_nOffset);
+    return rSink.nPosition;
+  };
+  io.read = [](void*, sf_count_t, void*) { return sf_count_t{0}; };
+  io.write = [](void const*, sf_count_t a_nBytes, void* a_pSink) {
+    SSink& rSink = *static_cast<SSink*>(a_pSink);
+    rSink.nPosition += a_nBytes;
+    rSink.nLength = std::max(rSink.nLength, rSink.nPosition);
+    return a_nBytes;
+  };
+  io.tell = [](void* a_pSink) { return static_cast<SSink*>(a_pSink)->nPosition; };
+  SF_INFO info{};
+  info.format = a_nFormat;
+  info.channels = a_nChannels;
+  info.samplerate = a_nRate;
+  SNDFILE* pProbe = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
+  if (pProbe) sf_close(pProbe);
+  return pProbe != nullptr;
+}
+
 int _EncodingChoose(int a_nContainer, int a_nImplied, int a_nInputFormat, int a_nChannels, int a_nRate) {
   // An .opus file holds Opus or nothing: at a rate Opus does not take, it is refused.
   if (a_nImplied) return _Valid(a_nContainer | a_nImplied, a_nChannels, a_nRate) ? a_nContainer | a_nImplied : 0;
   const int nInputEncoding = a_nInputFormat & SF_FORMAT_SUBMASK;
   const int nKeepEndian = a_nContainer == (a_nInputFormat & SF_FORMAT_TYPEMASK) ? (a_nInputFormat & SF_FORMAT_ENDMASK) : 0;
-  if (_Valid(a_nContainer | nInputEncoding | nKeepEndian, a_nChannels, a_nRate))
-    return a_nContainer | nInputEncoding | nKeepEndian;
-  // Floats keep a WAV's headroom; elsewhere 24 bits are the safe choice.
-  if (a_nContainer == SF_FORMAT_WAV && _Valid(SF_FORMAT_WAV | SF_FORMAT_FLOAT, a_nChannels, a_nRate))
-    return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  const int nKept = a_nContainer | nInputEncoding | nKeepEndian;
+  if (_Valid(nKept, a_nChannels, a_nRate) && _Opens(nKept, a_nChannels, a_nRate)) return nKept;
+  // The input's encoding does not exist here: 24 bits where the format holds
+  // them, else floats, else the first the format takes.
   for (SEncoding const& rEncoding : g_aEncodings)
     if (_Valid(a_nContainer | rEncoding.nEncoding, a_nChannels, a_nRate)) return a_nContainer | rEncoding.nEncoding;
   return 0;
+}
+
+std::string _EncodingName(int a_nEncoding) {
+  SF_FORMAT_INFO info{};
+  info.format = a_nEncoding;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name) return info.name;
+  return "its encoding";
 }
 
 // Whether libsndfile writes the format into a pipe: it refuses the formats
@@ -223,6 +263,15 @@ void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std:
   throw CToolError("cannot write " + a_rszTarget + ": " + std::to_string(static_cast<long long>(std::ceil(fBytes / 1e6))) +
                    " MB of audio do not fit into " + _ContainerName(nContainer) +
                    ", whose sizes end at 4 GiB; choose wav (written as RF64), w64, caf, flac or rf64");
+}
+
+std::string EncodingNote(int a_nInputFormat, int a_nOutputFormat, std::string const& a_rszEncoding) {
+  const int nInputEncoding = a_nInputFormat & SF_FORMAT_SUBMASK, nOutputEncoding = a_nOutputFormat & SF_FORMAT_SUBMASK;
+  const bool bCodec = nOutputEncoding == SF_FORMAT_VORBIS || nOutputEncoding == SF_FORMAT_OPUS ||
+                      nOutputEncoding == SF_FORMAT_MPEG_LAYER_III;
+  if (!a_rszEncoding.empty() || nOutputEncoding == nInputEncoding || bCodec) return "";
+  return "encoding: " + _EncodingName(nOutputEncoding) + ", as " + _ContainerName(a_nOutputFormat & SF_FORMAT_TYPEMASK) +
+         " does not hold the input's " + _EncodingName(nInputEncoding);
 }
 
 int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::string const& a_rszTarget,

@@ -17,8 +17,8 @@ bool AudioLengthKnown(sf_count_t a_nFrames);
 // The container from a_rszFormat, else from the target's extension (any that
 // libsndfile writes: its own lists are asked at run time), else the input's.
 // The encoding from a_rszEncoding, else the one the extension implies (.mp3,
-// .opus, .ogg), else the input's when the container takes it, else the
-// container's usual one. A misuse error for a name or extension it does not
+// .opus, .ogg), else the input's when the container takes it, else 24-bit
+// PCM where the container holds it, else float, else the first it takes. A misuse error for a name or extension it does not
 // know, listing the known ones.
 //
 // A stream target (OutputTarget.h) takes only formats libsndfile writes
@@ -30,6 +30,12 @@ bool AudioLengthKnown(sf_count_t a_nFrames);
 int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::string const& a_rszTarget,
                       std::string const& a_rszFormat, std::string const& a_rszEncoding,
                       sf_count_t a_nFrames = kFramesUnknown);
+
+// What the render report says when the output's encoding is not the input's
+// because the output format has no such encoding ("encoding: 24 bit PCM, as
+// WAV (Microsoft) does not hold the input's MPEG Layer III"); empty when
+// the encoding was kept, asked for with --encoding, or implied by the target.
+std::string EncodingNote(int a_nInputFormat, int a_nOutputFormat, std::string const& a_rszEncoding);
 
 // For a length known only at the end (a stream input): a CToolError when
 // a_nFrames do not fit into a format whose sizes end at 4 GiB.

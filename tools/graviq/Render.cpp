@@ -18,7 +18,7 @@
 namespace Graviq {
 
 SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, CAudioWriter& a_rWriter,
-                           int a_nBlock, std::string const& a_rszLabel, bool a_bQuiet,
+                           int a_nBlock, long a_nAdvance, std::string const& a_rszLabel, bool a_bQuiet,
                            std::function<void(sf_count_t)> const& a_rfnProgress) {
   const int nChannels = a_rReader.Channels();
   const size_t nBlock = static_cast<size_t>(a_nBlock);
@@ -28,9 +28,11 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
   std::vector<float> vfFileIn(nBlock * nChannels), vfFileOut(nBlock * nChannels);
   std::vector<float> vfInLeft(nBlock), vfInRight(nBlock), vfOutLeft(nBlock), vfOutRight(nBlock);
   SRenderReport report;
+  report.nonFiniteIn = CNonFiniteCount(nChannels);
+  report.nonFiniteOut = CNonFiniteCount(nChannels);
   CProgress progress(a_rszLabel, static_cast<double>(a_rReader.Frames()), a_bQuiet);
   sf_count_t nRead = 0, nWritten = 0;
-  long nSkip = a_rPlugin.Latency();  // the first output frames only carry the delay
+  long nSkip = a_rPlugin.Latency() + a_nAdvance;  // the first output frames only carry the delay
   bool bInputEnded = false;
   const auto tStart = std::chrono::steady_clock::now();
 
@@ -39,6 +41,7 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
     if (!bInputEnded) {
       nFrames = a_rReader.Read(vfFileIn.data(), static_cast<sf_count_t>(nBlock));
       bInputEnded = nFrames == 0;
+      report.nonFiniteIn.Count(vfFileIn.data(), nFrames, nRead);
       nRead += nFrames;
     }
     if (bInputEnded) {
@@ -67,6 +70,8 @@ SRenderReport RenderStream(CPluginInstance& a_rPlugin, CAudioReader& a_rReader, 
         vfFileOut[2 * i + 1] = fRight;
       }
     }
+    // Encoders choke on them (LAME aborts) and no later tool wants them.
+    report.nonFiniteOut.Silence(vfFileOut.data(), nOut, nWritten);
     for (sf_count_t i = 0; i < nOut * nChannels; ++i)
       report.fPeak = std::max(report.fPeak, static_cast<double>(std::fabs(vfFileOut[i])));
     if (nOut > 0) a_rWriter.Write(vfFileOut.data(), nOut);
@@ -91,10 +96,33 @@ void RenderReportPrint(SRenderReport const& a_rReport, double a_fRate) {
               "(measured by graviq on the output)\n",
               a_rReport.fPeak > kOverloadLevel ? "yes, the output went above" : "no, the output stayed at or below");
   if (const std::string szClips = ClipCountText(a_rReport.clips); !szClips.empty()) std::printf("%s\n", szClips.c_str());
+  if (const std::string szIn = NonFiniteText(a_rReport.nonFiniteIn, a_fRate); !szIn.empty())
+    std::printf("non-finite input: %s, passed to the plug-in as they are\n", szIn.c_str());
+  if (const std::string szOut = NonFiniteText(a_rReport.nonFiniteOut, a_fRate); !szOut.empty())
+    std::printf("non-finite output: %s, written as 0\n", szOut.c_str());
+  if (a_rReport.delay) std::printf("%s\n", PathDelayText(*a_rReport.delay, a_rReport.bAligned).c_str());
   const double fAudioSeconds = static_cast<double>(a_rReport.nFrames) / a_fRate;
   if (a_rReport.fWallSeconds > 0.0)
     std::printf("speed %.1fx realtime (%.2f s of audio in %.3f s)\n", fAudioSeconds / a_rReport.fWallSeconds,
                 fAudioSeconds, a_rReport.fWallSeconds);
+}
+
+std::string NonFiniteWarning(SRenderReport const& a_rReport, std::string const& a_rszInput, double a_fRate) {
+  const std::string szIn = NonFiniteText(a_rReport.nonFiniteIn, a_fRate);
+  const std::string szOut = NonFiniteText(a_rReport.nonFiniteOut, a_fRate);
+  std::string szMessage;
+  if (!szIn.empty()) szMessage = a_rszInput + " holds non-finite samples (NaN or infinity): " + szIn;
+  if (!szOut.empty())
+    szMessage += (szIn.empty() ? a_rszInput + ": the" : "; the") + std::string(" plug-in's output held ") + szOut +
+                 ", written as 0";
+  return szMessage;
+}
+
+std::optional<SPathDelay> RenderDelayMeasure(CSession& a_rSession, double a_fRate) {
+  SCommandLine const& rLine = a_rSession.Line();
+  if (rLine.bQuiet && !rLine.bAlign) return std::nullopt;
+  std::unique_ptr<CPluginInstance> pProbe = a_rSession.InstanceConfigured();
+  return PathDelayMeasure(*pProbe, a_fRate, rLine.nBlock);
 }
 
 int CommandRender(CSession& a_rSession) {
@@ -112,13 +140,21 @@ int CommandRender(CSession& a_rSession) {
   CAudioWriter writer(output, nFormat, reader.Channels(), reader.Rate(), rLine.bDither,
                        !AudioLengthKnown(reader.Frames()));
   const std::string szMetadata = rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), rszIn, writer.Handle());
-  const SRenderReport report = RenderStream(*pPlugin, reader, writer, rLine.nBlock, "render", rLine.bQuiet);
+  const std::optional<SPathDelay> delay = RenderDelayMeasure(a_rSession, reader.Rate());
+  const long nAdvance = rLine.bAlign && delay ? delay->Advance() : 0;
+  SRenderReport report = RenderStream(*pPlugin, reader, writer, rLine.nBlock, nAdvance, "render", rLine.bQuiet);
+  report.delay = delay;
+  report.bAligned = rLine.bAlign;
   if (!output.IsStream()) AudioLengthCheck(nFormat, reader.Channels(), report.nFrames, rszOut);
   writer.Close();
   output.Commit();
+  if (const std::string szWarning = NonFiniteWarning(report, rszIn, reader.Rate()); !szWarning.empty())
+    std::fprintf(stderr, "graviq: warning: %s\n", szWarning.c_str());
   if (!rLine.bQuiet) {
     std::printf("wrote %s (%s, %d Hz, %.2f s)\n", rszOut.c_str(), reader.Channels() == 1 ? "mono" : "stereo",
                 reader.Rate(), static_cast<double>(report.nFrames) / reader.Rate());
+    if (const std::string szNote = EncodingNote(reader.Format(), nFormat, rLine.szEncoding); !szNote.empty())
+      std::printf("%s\n", szNote.c_str());
     if (!szMetadata.empty()) std::printf("%s\n", szMetadata.c_str());
     RenderReportPrint(report, reader.Rate());
   }

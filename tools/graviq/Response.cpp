@@ -27,12 +27,12 @@ struct SFftwFree {
   void operator()(void* a_p) const { fftw_free(a_p); }
 };
 
-std::vector<double> _Spectrum(std::vector<float> const& a_rvfImpulseResponse) {
+std::vector<double> _Spectrum(std::vector<double> const& a_rvfImpulseResponse) {
   const int nSize = static_cast<int>(a_rvfImpulseResponse.size());
   std::unique_ptr<double, SFftwFree> pIn(fftw_alloc_real(static_cast<size_t>(nSize)));
   std::unique_ptr<fftw_complex, SFftwFree> pOut(fftw_alloc_complex(static_cast<size_t>(nSize / 2 + 1)));
   fftw_plan pPlan = fftw_plan_dft_r2c_1d(nSize, pIn.get(), pOut.get(), FFTW_ESTIMATE);
-  for (int i = 0; i < nSize; ++i) pIn.get()[i] = a_rvfImpulseResponse[static_cast<size_t>(i)] / kImpulse;
+  for (int i = 0; i < nSize; ++i) pIn.get()[i] = a_rvfImpulseResponse[static_cast<size_t>(i)];
   fftw_execute(pPlan);
   fftw_destroy_plan(pPlan);
   std::vector<double> vfDb(static_cast<size_t>(nSize / 2 + 1));
@@ -43,16 +43,14 @@ std::vector<double> _Spectrum(std::vector<float> const& a_rvfImpulseResponse) {
   return vfDb;
 }
 
-// "1000 Hz" -> 1000, "12.5 kHz" -> 12500; 0 for names that are no frequency.
-double _NameFrequency(std::string const& a_rszName) {
+}  // namespace
+
+double NameFrequency(std::string const& a_rszName) {
   static const std::regex pattern(R"(^\s*([0-9]+(?:\.[0-9]+)?)\s*(k?)Hz\s*$)", std::regex::icase);
   std::smatch match;
   if (!std::regex_match(a_rszName, match, pattern)) return 0.0;
   return std::stod(match[1].str()) * (match[2].length() ? 1000.0 : 1.0);
 }
-
-
-}  // namespace
 
 double SResponse::DbAt(double a_fHz, int a_nChannel) const {
   std::vector<double> const& rvfDb = a_nChannel == 0 ? vfDbLeft : vfDbRight;
@@ -63,13 +61,11 @@ double SResponse::DbAt(double a_fHz, int a_nChannel) const {
   return rvfDb[nLow] + (rvfDb[nHigh] - rvfDb[nLow]) * fShare;
 }
 
-SResponse ResponseMeasure(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock) {
+SImpulseResponse ImpulseResponseMeasure(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock, size_t a_nFrames) {
   a_rPlugin.Start(a_fRate, a_nBlock);
   PluginSettle(a_rPlugin, a_fRate);
-  size_t nSize = 1;
-  while (static_cast<double>(nSize) < kSecondsMeasured * a_fRate) nSize *= 2;
   const size_t nLatency = static_cast<size_t>(a_rPlugin.Latency());
-  const size_t nTotal = nSize + nLatency;
+  const size_t nTotal = a_nFrames + nLatency;
 
   std::vector<float> vfIn(nTotal, 0.0f), vfLeft(nTotal), vfRight(nTotal);
   vfIn[0] = kImpulse;
@@ -80,11 +76,24 @@ SResponse ResponseMeasure(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlo
   }
   a_rPlugin.Stop();
 
+  SImpulseResponse response;
+  for (size_t i = nLatency; i < nTotal; ++i) {
+    response.vfLeft.push_back(vfLeft[i] / kImpulse);
+    response.vfRight.push_back(vfRight[i] / kImpulse);
+  }
+  return response;
+}
+
+SResponse ResponseMeasure(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock) {
+  size_t nSize = 1;
+  while (static_cast<double>(nSize) < kSecondsMeasured * a_fRate) nSize *= 2;
+  const SImpulseResponse impulse = ImpulseResponseMeasure(a_rPlugin, a_fRate, a_nBlock, nSize);
+
   SResponse response;
   response.fRate = a_fRate;
   response.fBinHz = a_fRate / static_cast<double>(nSize);
-  response.vfDbLeft = _Spectrum(std::vector<float>(vfLeft.begin() + nLatency, vfLeft.end()));
-  response.vfDbRight = _Spectrum(std::vector<float>(vfRight.begin() + nLatency, vfRight.end()));
+  response.vfDbLeft = _Spectrum(impulse.vfLeft);
+  response.vfDbRight = _Spectrum(impulse.vfRight);
   return response;
 }
 
@@ -101,7 +110,7 @@ void ResponseDraw(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock, int 
     const std::string szName = TextTrimmed(a_rPlugin.ParamName(i));
     const std::string szUnit = TextTrimmed(a_rPlugin.ParamUnit(i));
     const std::string szDisplay = TextTrimmed(a_rPlugin.ParamDisplay(i));
-    const double fHz = _NameFrequency(szName);
+    const double fHz = NameFrequency(szName);
     if (fHz > 0.0) {
       SBandMark mark;
       // Nominal third-octave labels stand for the exact 10^(n/10) Hz positions.

@@ -4,6 +4,7 @@
 // processing path: an impulse after the glides have settled, its output
 // transformed with FFTW.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ struct SResponse {
   // Interpolated between bins; a_nChannel 0 is left, 1 right.
   double DbAt(double a_fHz, int a_nChannel) const;
 };
+
+// "1000 Hz" -> 1000, "12.5 kHz" -> 12500; 0 for names that are no
+// frequency. A parameter so named, in dB, is a band.
+double NameFrequency(std::string const& a_rszName);
+
+// The response of both channels to a unit impulse, a_nFrames long from the
+// impulse on (the plug-in's declared latency skipped), after the glides
+// have settled.
+struct SImpulseResponse {
+  std::vector<double> vfLeft, vfRight;
+};
+SImpulseResponse ImpulseResponseMeasure(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock, size_t a_nFrames);
 
 SResponse ResponseMeasure(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock);
 

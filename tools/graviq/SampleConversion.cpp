@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Graviq {
@@ -50,12 +51,19 @@ void CSampleConverter::Convert(float const* a_pInterleaved, int* a_pOut, size_t 
   const size_t nChannels = _vnClipped.size();
   for (size_t i = 0; i < a_nFrames * nChannels; ++i) {
     double fValue = static_cast<double>(a_pInterleaved[i]) * _fScale;
-    if (std::isnan(fValue)) fValue = 0.0;
-    if (_bDither) fValue += _DitherNoise();
-    fValue = std::round(fValue);
-    if (fValue > _fMax || fValue < _fMin) {
+    // No integer holds them; silence rather than a full-scale click.
+    if (!std::isfinite(fValue)) fValue = 0.0;
+    const double fRounded = std::round(fValue);
+    if (fRounded > _fMax || fRounded < _fMin) {
       ++_vnClipped[i % nChannels];
-      fValue = fValue > _fMax ? _fMax : _fMin;
+      fValue = fRounded > _fMax ? _fMax : _fMin;
+    } else if (_bDither && fRounded != fValue) {
+      // A sample already on a step has no error to decorrelate: left alone,
+      // flat and bypassed renders stay bit for bit. Nor may the noise take a
+      // sample within full scale beyond it.
+      fValue = std::clamp(std::round(fValue + _DitherNoise()), _fMin, _fMax);
+    } else {
+      fValue = fRounded;
     }
     a_pOut[i] = static_cast<int>(static_cast<uint32_t>(static_cast<int32_t>(fValue)) << _nShift);
   }

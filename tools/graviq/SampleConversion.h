@@ -2,7 +2,8 @@
 
 // Float samples (full scale +/-1) to the integers of a linear PCM output,
 // converted here rather than by libsndfile: rounded to nearest, with TPDF
-// dither when asked, clipped at full scale and counted per channel.
+// dither when asked on the samples that fall between two steps, clipped at
+// full scale and counted per channel; NaN and infinity become 0.
 
 #include <cstdint>
 #include <string>
