@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "EngineTestUtil.h"
@@ -29,8 +30,10 @@ bool _Same(const std::vector<float>& a_a, const std::vector<float>& a_b) {
 
 TEST(EngineDefaults, OutputEqualsInputBitForBit) {
   std::vector<float> input = _Noise(9000);
-  // Values that any arithmetic would disturb.
-  for (float f : {1e-40f, -1e-42f, -0.0f, FLT_MAX, -FLT_MIN, 3.5f}) input.push_back(f);
+  // Values that any arithmetic would disturb; a multiplication by 1 would
+  // quieten the signalling NaN.
+  for (float f : {1e-40f, -1e-42f, -0.0f, FLT_MAX, -FLT_MIN, 3.5f, std::numeric_limits<float>::signaling_NaN()})
+    input.push_back(f);
   for (int nBlock : {1, 64, 100, 512, 4096}) {
     CPluginDSP dsp;
     dsp.SampleRateSet(48000.0f);
