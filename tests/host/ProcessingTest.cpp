@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "GlideScenario.h"
@@ -98,7 +99,7 @@ TEST_F(Processing, TheBoostedBandIsAudible) {
 }
 
 // A bypass switch and an input gain glide move sample by sample at every
-// common block size; a fade that moved once per block jumped by up to 96 % of
+// common block size; a fade that moved once per block jumped by over 95 % of
 // the mix at blocks of 8192.
 TEST(ProcessingGlides, BypassAndInputGainMoveSampleBySampleAtEveryBlockSize) {
   CPluginHost host;
@@ -109,7 +110,8 @@ TEST(ProcessingGlides, BypassAndInputGainMoveSampleBySampleAtEveryBlockSize) {
     host.Prepare(e, 44100.0f, nBlock);
     const MavixTest::SGlideDriver driver{
         [&](std::vector<float>& a_rLeft, std::vector<float>& a_rRight, int a_nBlock) {
-          for (size_t i = 0; i < a_rLeft.size(); i += size_t(a_nBlock)) host.Process(e, &a_rLeft[i], &a_rRight[i], a_nBlock);
+          for (size_t i = 0; i < a_rLeft.size(); i += size_t(a_nBlock))
+            host.Process(e, &a_rLeft[i], &a_rRight[i], a_nBlock);
         },
         [&](bool a_bBypass) { e->setParameter(e, HostIndex::BYPASS, a_bBypass ? 1.0f : 0.0f); },
         [&](float a_fFactor) { e->setParameter(e, HostIndex::INPUT_GAIN, a_fFactor / 2.0f); }};
