@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/BlockRamp.h"
 #include "engine/FloatEnvironment.h"
 #include "foundation/Assert.h"
 
@@ -143,41 +144,55 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
   const CFloatEnvironmentGuard guard;
   const int nChannels = std::min(a_nChannels, CHANNELS);
   _bFirstBlock = false;
-  const float m = _fBypassMix;
-  const bool bFading = m != 0.0f && m != 1.0f;
+  // The block's mix glides from the one the last block ended on to its own,
+  // sample by sample (CBlockRamp); so does a moving input gain.
+  const float fMixBefore = _fBypassMixBefore, m = _fBypassMix;
+  const bool bFading = fMixBefore != m || (m != 0.0f && m != 1.0f);
   if (bFading) {
     for (int ch = 0; ch < nChannels; ++ch)
       std::memcpy(_apfDry[ch].get(), a_ppBuffers[ch], sizeof(float) * static_cast<size_t>(a_nFrames));
   }
-  if (m != 1.0f) {
+  if (fMixBefore != 1.0f || m != 1.0f) {
     const Chain::eKernelPath ePath = Chain::PathActive();
     if (_bChainStale) {
       _bChainUsable = _ChainDescribe();
       _bChainStale = false;
     }
+    // A gliding gain is applied here on either path, and the chain runs at
+    // unity; a steady gain goes into the chain as before.
+    const bool bGainGlides = _gainStage.Glides();
+    if (bGainGlides) {
+      for (int ch = 0; ch < nChannels; ++ch) _gainStage.Process(a_ppBuffers[ch], a_nFrames);
+    }
+    const float fChainGain = bGainGlides ? 1.0f : _gainStage.Gain();
     const bool bFused = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS && _bChainUsable &&
-                        _fusedChain.Process(_gainStage.Gain(), _aOversamplers[0].Factor(), a_ppBuffers, a_nFrames,
-                                            ePath);
+                        _fusedChain.Process(fChainGain, _aOversamplers[0].Factor(), a_ppBuffers, a_nFrames, ePath);
     if (!bFused) {
       for (int ch = 0; ch < nChannels; ++ch) {
-        _gainStage.Process(a_ppBuffers[ch], a_nFrames);
+        if (!bGainGlides) _gainStage.Process(a_ppBuffers[ch], a_nFrames);
         ProcessChannel(ch, a_ppBuffers[ch], a_nFrames);
       }
     }
     if (!bFused || !_fusedChain.StatesFinite()) _NonFiniteStatesClear();
   }
   if (bFading) {
-    // The dry term is the single-precision product m * dry, widened; the sum
-    // is formed in double precision. The output is defined bit for bit so.
-    const double fWet = 1.0 - static_cast<double>(m);
+    // Each sample takes its mix from the block's ramp; the dry term is the
+    // single-precision product mix * dry, widened; the sum is formed in double
+    // precision. The output is defined bit for bit so.
+    const CBlockRamp mix(fMixBefore, m, a_nFrames);
     for (int ch = 0; ch < nChannels; ++ch) {
       float* const pfOut = a_ppBuffers[ch];
       const float* const pfDry = _apfDry[ch].get();
-      for (int i = 0; i < a_nFrames; ++i)
-        pfOut[i] = static_cast<float>(fWet * pfOut[i] + static_cast<double>(m * pfDry[i]));
+      for (int i = 0; i < a_nFrames; ++i) {
+        const float fMix = mix.At(i);
+        pfOut[i] = static_cast<float>((1.0 - static_cast<double>(fMix)) * pfOut[i] +
+                                      static_cast<double>(fMix * pfDry[i]));
+      }
     }
   }
   for (int ch = 0; ch < nChannels; ++ch) _aMeters[ch].Process(a_ppBuffers[ch], a_nFrames);
+  _fBypassMixBefore = m;
+  _gainStage.BlockEnd();
 }
 
 // The chain of both channels as its stages describe it; false when the

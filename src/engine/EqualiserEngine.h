@@ -14,6 +14,7 @@ namespace Mavix {
 
 // The audio path: input gain, upsampling, 32 peaking bands, low cut and
 // downsampling per channel, then the bypass cross-fade and the output meters.
+// The bypass mix and the input gain step once per block and glide within it.
 // Parameters arrive through the setters once per block; only Process and the
 // meters' Take run concurrently.
 class CEqualiserEngine {
@@ -67,6 +68,11 @@ class CEqualiserEngine {
   int _nDryCapacity = 0;
   CSmoother _bypassSmoother;
   float _fBypassMix = 0.0f;
+  // The mix the last block ended on, where the next block's glide starts.
+  // Only Process moves it (as the gain stage's GainBefore), so a new rate or
+  // block size leaves it alone and the next block continues from the value
+  // last heard.
+  float _fBypassMixBefore = 0.0f;
   CSmoother _parameterSmoother;
   std::unique_ptr<float[]> _apfDry[CHANNELS];
   float _fInputGain = ParamModel::UNITY;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "EngineTestUtil.h"
@@ -27,8 +30,10 @@ bool _Same(const std::vector<float>& a_a, const std::vector<float>& a_b) {
 
 TEST(EngineDefaults, OutputEqualsInputBitForBit) {
   std::vector<float> input = _Noise(9000);
-  // Values that any arithmetic would disturb.
-  for (float f : {1e-40f, -1e-42f, -0.0f, FLT_MAX, -FLT_MIN, 3.5f}) input.push_back(f);
+  // Values that any arithmetic would disturb; a multiplication by 1 would
+  // quieten the signalling NaN.
+  for (float f : {1e-40f, -1e-42f, -0.0f, FLT_MAX, -FLT_MIN, 3.5f, std::numeric_limits<float>::signaling_NaN()})
+    input.push_back(f);
   for (int nBlock : {1, 64, 100, 512, 4096}) {
     CPluginDSP dsp;
     dsp.SampleRateSet(48000.0f);
@@ -127,7 +132,9 @@ TEST(EngineBypass, FadesOverTheGlideAndThenPassesTheInputExactly) {
     if (_Same(out, block)) break;
     ASSERT_LT(nFadeBlocks, 100);
   }
-  EXPECT_EQ(nFadeBlocks, 22);  // the 23rd block is the first at full bypass
+  // The 23 blocks of the glide fade, the last ending at full bypass; the 24th
+  // is the first wholly bypassed.
+  EXPECT_EQ(nFadeBlocks, 23);
   EXPECT_EQ(dsp.Engine().BypassMix(), 1.0f);
   // At full bypass the chain does not run: its states stay frozen.
   const double fFrozen = dsp.Engine().Band(18, 0).State().s1;
@@ -139,6 +146,59 @@ TEST(EngineBypass, FadesOverTheGlideAndThenPassesTheInputExactly) {
   EXPECT_NE(dsp.Engine().Band(18, 0).State().s1, fFrozen);
   for (int i = 0; i < 22; ++i) RunStereo(dsp, block, 512);
   EXPECT_EQ(dsp.Engine().BypassMix(), 0.0f);
+}
+
+// Within a block the bypass mix and the input gain go in a straight line
+// from the value the previous block ended on to the block's own: sample i of
+// n at start + (end - start) * ((i + 1) / n), in double precision rounded to
+// single. A constant input of 1 shows either in the output (the dry share,
+// with the input gain at 0; the gain, with bypass off and the bands flat).
+// The block size and the rate change in the middle of the glides, and each
+// block still starts where the last one ended.
+TEST(EngineGlides, MixAndInputGainFollowTheLineFromBlockToBlock) {
+  struct SCase {
+    const char* szWhat;
+    float fInputGain;
+    int nTag;
+    float fTarget;
+    float (*pfnValue)(const CEqualiserEngine&);
+  };
+  const SCase aCases[] = {
+      {"bypass on", 0.0f, Mavix::TAG_BYPASS, 1.0f, [](const CEqualiserEngine& e) { return e.BypassMix(); }},
+      {"input gain", 0.5f, Mavix::TAG_INPUT_GAIN, 0.25f,
+       [](const CEqualiserEngine& e) { return e.GainStage().Gain(); }},
+  };
+  const int anBlocks[] = {64, 512, 100, 1, 1024, 333, 7};
+  for (const SCase& c : aCases) {
+    CPluginDSP dsp;
+    dsp.SampleRateSet(44100.0f);
+    dsp.MaxBlockSizeSet(1024);
+    dsp.ParamStore(Mavix::TAG_INPUT_GAIN, c.fInputGain, true);
+    Settle(dsp);
+    dsp.ParamStore(c.nTag, c.fTarget, true);
+    float fStart = c.pfnValue(dsp.Engine());
+    int nGliding = 0;
+    for (int nBlock = 0; nBlock < 400; ++nBlock) {
+      if (nBlock == 3) dsp.SampleRateSet(48000.0f);
+      const int n = anBlocks[nBlock % std::size(anBlocks)];
+      std::vector<float> left(size_t(n), 1.0f), right = left;
+      float* apf[2] = {left.data(), right.data()};
+      dsp.Process(apf, 2, n);
+      const float fEnd = c.pfnValue(dsp.Engine());
+      nGliding += fEnd != fStart ? 1 : 0;
+      for (int i = 0; i < n; ++i) {
+        const float fWant = static_cast<float>(static_cast<double>(fStart) + (static_cast<double>(fEnd) - fStart) *
+                                                                                 (static_cast<double>(i + 1) / n));
+        ASSERT_EQ(std::bit_cast<uint32_t>(left[size_t(i)]), std::bit_cast<uint32_t>(fWant))
+            << c.szWhat << ": block " << nBlock << " of " << n << ", sample " << i << " is " << left[size_t(i)]
+            << ", the line gives " << fWant;
+      }
+      ASSERT_EQ(left, right) << c.szWhat;
+      fStart = fEnd;
+    }
+    EXPECT_GT(nGliding, 10) << c.szWhat;
+    EXPECT_EQ(fStart, c.nTag == Mavix::TAG_BYPASS ? 1.0f : 0.5f) << c.szWhat << ": the glide has not ended";
+  }
 }
 
 TEST(EngineMeters, OverloadIndicatorSequences) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "GlideScenario.h"
 #include "PluginHost.h"
 #include "HostIndices.h"
 
@@ -94,4 +96,26 @@ TEST_F(Processing, TheBoostedBandIsAudible) {
       for (float s : l) peak = std::max(peak, static_cast<double>(std::fabs(s)));
   }
   EXPECT_NEAR(20 * std::log10(peak / 0.25), 6.0, 0.05);
+}
+
+// A bypass switch and an input gain glide move sample by sample at every
+// common block size; a fade that moved once per block jumped by over 95 % of
+// the mix at blocks of 8192.
+TEST(ProcessingGlides, BypassAndInputGainMoveSampleBySampleAtEveryBlockSize) {
+  CPluginHost host;
+  for (int nBlock : MavixTest::k_anGlideBlocks) {
+    SCOPED_TRACE("blocks of " + std::to_string(nBlock));
+    AEffect* e = host.Create();
+    ASSERT_NE(e, nullptr);
+    host.Prepare(e, 44100.0f, nBlock);
+    const MavixTest::SGlideDriver driver{
+        [&](std::vector<float>& a_rLeft, std::vector<float>& a_rRight, int a_nBlock) {
+          for (size_t i = 0; i < a_rLeft.size(); i += size_t(a_nBlock))
+            host.Process(e, &a_rLeft[i], &a_rRight[i], a_nBlock);
+        },
+        [&](bool a_bBypass) { e->setParameter(e, HostIndex::BYPASS, a_bBypass ? 1.0f : 0.0f); },
+        [&](float a_fFactor) { e->setParameter(e, HostIndex::INPUT_GAIN, a_fFactor / 2.0f); }};
+    MavixTest::GlidesExpectSmooth(driver, nBlock, 44100.0);
+    host.Close(e);
+  }
 }

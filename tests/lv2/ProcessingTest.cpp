@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GlideScenario.h"
 #include "LV2TestHost.h"
 #include "PluginHost.h"
 #include "shell/TagTable.h"
@@ -101,6 +102,24 @@ TEST_P(LV2AgainstVST, SameOutputBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, LV2AgainstVST, ::testing::ValuesIn(k_vCases),
                          [](const auto& a_rInfo) { return std::string(a_rInfo.param.szName); });
+
+// The host's bypass (the enabled port) and the input gain port glide sample
+// by sample at every common block size, as in the VST module.
+TEST(LV2Processing, BypassAndInputGainMoveSampleBySampleAtEveryBlockSize) {
+  for (int nBlock : k_anGlideBlocks) {
+    SCOPED_TRACE("blocks of " + std::to_string(nBlock));
+    CLV2World world(nBlock);
+    CLV2Instance instance(world, k_fRate);
+    ASSERT_TRUE(instance.Valid());
+    const SGlideDriver driver{
+        [&](std::vector<float>& a_rLeft, std::vector<float>& a_rRight, int a_nBlock) {
+          instance.Process(a_rLeft, a_rRight, {a_nBlock}, true);
+        },
+        [&](bool a_bBypass) { instance.Port("enabled") = a_bBypass ? 0.0f : 1.0f; },
+        [&](float a_fFactor) { instance.Port("input_gain") = a_fFactor; }};
+    GlidesExpectSmooth(driver, nBlock, k_fRate);
+  }
+}
 
 // A band port beyond the narrow Scale acts as the Scale's end; widening the
 // Scale lets the same port value through. The glides differ, so only the
