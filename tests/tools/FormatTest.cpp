@@ -15,9 +15,12 @@ struct SExtensionCase {
   char const* szOutput;
   int nFormat;  // container, and encoding where the extension implies one
   bool bEncodingChecked;
+  bool bEmptyInput = false;  // no frames: a readable empty file, or a refusal that writes nothing
 };
 
-std::ostream& operator<<(std::ostream& a_rStream, SExtensionCase const& a_rCase) { return a_rStream << a_rCase.szOutput; }
+std::ostream& operator<<(std::ostream& a_rStream, SExtensionCase const& a_rCase) {
+  return a_rStream << a_rCase.szOutput << (a_rCase.bEmptyInput ? " of an empty input" : "");
+}
 
 // Asked of libsndfile itself: whether it writes a format at all.
 bool _Writable(int a_nFormat) {
@@ -34,13 +37,23 @@ TEST_P(RenderExtension, ChoosesTheFormat) {
   SExtensionCase const& rCase = GetParam();
   if (!_Writable(rCase.nFormat)) GTEST_SKIP() << "this libsndfile does not write " << rCase.szOutput;
   CScratchFolder folder;
-  const SAudio input = Sine(440.0, 0.25, 48000, 0.5, 2);
+  const SAudio input = Sine(440.0, 0.25, 48000, rCase.bEmptyInput ? 0.0 : 0.5, 2);
   AudioWrite(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   const SRun run = GraviqRun({"render", "in.wav", rCase.szOutput, "-q"}, folder.Path());
+  if (rCase.bEmptyInput && run.nStatus != 0) {
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.szErr.find("the input holds no audio, and an empty"), std::string::npos) << run.szErr;
+    EXPECT_EQ(folder.Listing(), std::set<std::string>{"in.wav"});
+    return;
+  }
   ASSERT_EQ(run.nStatus, 0) << run.szErr;
   SF_INFO info{};
   SNDFILE* pFile = sf_open((folder / rCase.szOutput).c_str(), SFM_READ, &info);
   ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
+  float afFrame[2];
+  if (rCase.bEmptyInput) {
+    EXPECT_EQ(sf_readf_float(pFile, afFrame, 1), 0);
+  }
   sf_close(pFile);
   const int nMask = SF_FORMAT_TYPEMASK | (rCase.bEncodingChecked ? SF_FORMAT_SUBMASK : 0);
   EXPECT_EQ(info.format & nMask, rCase.nFormat);
@@ -56,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(Extensions, RenderExtension,
                                            SExtensionCase{"out.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, true},
                                            SExtensionCase{"out.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, true},
                                            SExtensionCase{"out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, true},
-                                           SExtensionCase{"out.FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true}),
+                                           SExtensionCase{"out.FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
+                                           SExtensionCase{"out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true, true},
+                                           SExtensionCase{"out.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true, true},
+                                           SExtensionCase{"out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true, true},
+                                           SExtensionCase{"out.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, true, true},
+                                           SExtensionCase{"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true, true}),
                          SCaseName());
 
 TEST(RenderExtension, UnknownOneListsTheKnown) {

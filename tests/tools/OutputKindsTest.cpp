@@ -247,13 +247,61 @@ INSTANTIATE_TEST_SUITE_P(
         SOutputCase{"dangling symbolic link", eTarget::kDanglingLink, {}, "which does not exist"},
         SOutputCase{"file the user may not write", eTarget::kReadOnlyFile, {}, "Permission denied"},
         SOutputCase{"character device", eTarget::kDevice, g_vszFloatAu, nullptr},
-        SOutputCase{"character device refuses WAV", eTarget::kDevice, {"--format", "wav"}, "cannot be streamed"},
+        SOutputCase{"character device takes WAV", eTarget::kDevice, {"--format", "wav"}, nullptr},
         SOutputCase{"FIFO with a reader", eTarget::kFifo, g_vszFloatAu, nullptr},
         SOutputCase{"FIFO refuses AIFF", eTarget::kFifo, {"--format", "aiff"}, "cannot be streamed"},
+        SOutputCase{"FIFO takes WAV", eTarget::kFifo, {"--format", "wav", "--encoding", "float"}, nullptr},
+        SOutputCase{"FIFO takes 24-bit WAVE_FORMAT_EXTENSIBLE", eTarget::kFifo, {"--format", "wavex", "--encoding", "pcm24"},
+                    nullptr},
         SOutputCase{"socket", eTarget::kSocket, g_vszFloatAu, nullptr},
         SOutputCase{"dash into a pipe", eTarget::kDash, g_vszFloatAu, nullptr},
-        SOutputCase{"dash refuses the input's WAV", eTarget::kDash, {}, "cannot be streamed"},
+        SOutputCase{"dash takes the input's WAV", eTarget::kDash, {}, nullptr},
+        SOutputCase{"dash refuses RF64", eTarget::kDash, {"--format", "rf64"}, "cannot be streamed"},
         SOutputCase{"dev stdout into a pipe", eTarget::kDevStdout, g_vszFloatAu, nullptr}),
+    SCaseName());
+
+// graviq's WAV on a pipe, read by the programs that most often come next in
+// one: its header's lengths are placeholders, so each reads to the end.
+struct SPipeReaderCase {
+  char const* szProgram;
+  char const* szOptions;  // of graviq
+  char const* szReader;   // reads standard input into out.wav
+  double fTolerance;      // against the input's samples
+};
+
+std::ostream& operator<<(std::ostream& a_rStream, SPipeReaderCase const& a_rCase) {
+  return a_rStream << a_rCase.szProgram << a_rCase.szOptions;
+}
+
+class WavIntoPipe : public ::testing::TestWithParam<SPipeReaderCase> {};
+
+TEST_P(WavIntoPipe, IsReadToItsEnd) {
+  SPipeReaderCase const& rCase = GetParam();
+  if (!ProgramFound(rCase.szProgram)) GTEST_SKIP() << rCase.szProgram << " is not installed";
+  CScratchFolder folder;
+  const SAudio input = Sine(997.0, 0.25, 44100, 1.5, 2);
+  AudioWrite(folder / "in.wav", input);
+  const std::string szLine = "graviq render in.wav - -q " + std::string(rCase.szOptions) + " 2>err | " + rCase.szReader;
+  ASSERT_EQ(ShellRun(szLine, folder.Path()), 0) << FileText(folder / "err");
+  EXPECT_EQ(FileText(folder / "err"), "");
+  const SAudio output = AudioRead(folder / "out.wav");
+  ASSERT_EQ(output.nChannels, 2);
+  ASSERT_EQ(output.Frames(), input.Frames());
+  double fLargest = 0.0;
+  for (size_t i = 0; i < output.vfSamples.size(); ++i)
+    fLargest = std::max(fLargest, static_cast<double>(std::fabs(output.vfSamples[i] - input.vfSamples[i])));
+  EXPECT_LT(fLargest, rCase.fTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, WavIntoPipe,
+    ::testing::Values(
+        SPipeReaderCase{"sox", "", "sox -t wav - -t wav out.wav 2>/dev/null", 1e-6},
+        SPipeReaderCase{"sox", "--encoding pcm16", "sox -t wav - -t wav out.wav 2>/dev/null", 1e-4},
+        SPipeReaderCase{"ffmpeg", "", "ffmpeg -loglevel error -f wav -i - -c:a pcm_f32le out.wav", 1e-6},
+        SPipeReaderCase{"ffmpeg", "--format wavex --encoding pcm24",
+                        "ffmpeg -loglevel error -f wav -i - -c:a pcm_f32le out.wav", 1e-6},
+        SPipeReaderCase{"graviq", "--encoding pcm24", "graviq render - out.wav -q", 1e-6}),
     SCaseName());
 
 }  // namespace

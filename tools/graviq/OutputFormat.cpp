@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "OutputTarget.h"
 #include "ParamModel.h"
 #include "ToolError.h"
+#include "WavStream.h"
 
 namespace Graviq {
 
@@ -148,7 +150,9 @@ int _EncodingChoose(int a_nContainer, int a_nImplied, int a_nInputFormat, int a_
 
 // Whether libsndfile writes the format into a pipe: it refuses the formats
 // whose header it must seek back to finish. Asked of a pipe of our own.
+// WAV goes with placeholder lengths instead (WavStream.h).
 bool _Streams(int a_nFormat, int a_nChannels, int a_nRate) {
+  if (WavStreamable(a_nFormat)) return true;
   int aPipe[2];
   if (pipe2(aPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   SF_INFO info{};
@@ -214,6 +218,22 @@ int _LengthFitted(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::str
 
 }  // namespace
 
+// Why libsndfile refuses to write the format into a file, or empty when it
+// does not: some refuse only when opened (Opus at rates it does not take).
+std::string _FileRefusal(int a_nFormat, int a_nChannels, int a_nRate) {
+  std::FILE* pProbe = std::tmpfile();
+  if (!pProbe) return "";
+  SF_INFO info{};
+  info.format = a_nFormat;
+  info.channels = a_nChannels;
+  info.samplerate = a_nRate;
+  SNDFILE* pFile = sf_open_fd(fileno(pProbe), SFM_WRITE, &info, SF_FALSE);
+  const std::string szRefusal = pFile ? "" : sf_strerror(nullptr);
+  if (pFile) sf_close(pFile);
+  std::fclose(pProbe);
+  return szRefusal;
+}
+
 bool AudioLengthKnown(sf_count_t a_nFrames) { return a_nFrames >= 0 && a_nFrames < (SF_COUNT_MAX >> 8); }
 
 void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget) {
@@ -265,6 +285,8 @@ int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::str
   }
 
   if (OutputTargetResolve(a_rszTarget).eKind == eOutputKind::kStream) {
+    if (const std::string szRefusal = _FileRefusal(nFormat, a_nChannels, a_nRate); !szRefusal.empty())
+      throw CToolError("cannot write " + a_rszTarget + ": " + szRefusal);
     if (!_Streams(nFormat, a_nChannels, a_nRate))
       throw CToolError("cannot write " + a_rszTarget + ": " + _ContainerName(nContainer) +
                        " cannot be streamed (its header is finished by seeking back); choose a format that streams "
@@ -272,6 +294,36 @@ int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::str
     return nFormat;
   }
   return _LengthFitted(nFormat, a_nChannels, a_nFrames, a_rszTarget);
+}
+
+}  // namespace Graviq
+
+namespace Graviq {
+
+std::string FormatName(int a_nFormat) {
+  return _EncodedName(a_nFormat & SF_FORMAT_TYPEMASK, a_nFormat & SF_FORMAT_SUBMASK);
+}
+
+bool EmptyFileReadable(int a_nFormat, int a_nChannels, int a_nRate) {
+  std::FILE* pProbe = std::tmpfile();
+  if (!pProbe) return true;
+  SF_INFO info{};
+  info.format = a_nFormat;
+  info.channels = a_nChannels;
+  info.samplerate = a_nRate;
+  bool bReadable = false;
+  if (SNDFILE* pFile = sf_open_fd(fileno(pProbe), SFM_WRITE, &info, SF_FALSE)) {
+    sf_command(pFile, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    sf_close(pFile);
+    SF_INFO readInfo{};
+    if (lseek(fileno(pProbe), 0, SEEK_SET) == 0) {
+      SNDFILE* pRead = sf_open_fd(fileno(pProbe), SFM_READ, &readInfo, SF_FALSE);
+      bReadable = pRead != nullptr;
+      if (pRead) sf_close(pRead);
+    }
+  }
+  std::fclose(pProbe);
+  return bReadable;
 }
 
 }  // namespace Graviq

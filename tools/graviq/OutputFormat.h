@@ -35,4 +35,11 @@ int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::str
 // a_nFrames do not fit into a format whose sizes end at 4 GiB.
 void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget);
 
+// "WAV (Microsoft) pcm16", "FLAC (Free Lossless Audio Codec)", as messages name a format.
+std::string FormatName(int a_nFormat);
+
+// Whether libsndfile writes a file of the format with no frames that it
+// reads back (an empty MP3 is no file at all, an empty Ogg one it cannot read).
+bool EmptyFileReadable(int a_nFormat, int a_nChannels, int a_nRate);
+
 }  // namespace Graviq
