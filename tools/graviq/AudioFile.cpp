@@ -222,15 +222,17 @@ void CAudioWriter::Close() {
   if (nResult != 0) throw CToolError("cannot write " + _rOutput.Target() + ": " + sf_error_number(nResult));
   if (_nFramesWritten == 0 && !EmptyFileReadable(_nFormat, _nChannels, _nRate))
     throw CToolError("cannot write " + _rOutput.Target() + ": the input holds no audio, and an empty " +
-                     FormatName(_nFormat) + " file is not one that can be read back; choose another format");
+                     FormatName(_nFormat) + " file cannot be read back; choose another format");
+  // libsndfile may have turned an RF64 of unknown length back into a WAV; the file tells.
+  if (!_rOutput.IsStream() && (_nFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64) {
+    char aMagic[4] = {};
+    _bRf64 = pread(_rOutput.Descriptor(), aMagic, sizeof aMagic, 0) == 4 && std::memcmp(aMagic, "RF64", 4) == 0;
+  }
 }
 
 bool CAudioWriter::WrittenAsRf64() const {
-  if (_rOutput.IsStream() || (_nFormat & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64) return false;
   const std::string szExtension = std::filesystem::path(_rOutput.Target()).extension().string();
-  if (strcasecmp(szExtension.c_str(), ".rf64") == 0) return false;
-  char aMagic[4] = {};
-  return pread(_rOutput.Descriptor(), aMagic, sizeof aMagic, 0) == 4 && std::memcmp(aMagic, "RF64", 4) == 0;
+  return _bRf64 && strcasecmp(szExtension.c_str(), ".rf64") != 0;
 }
 
 bool InputIsStream(std::string const& a_rszPath) {

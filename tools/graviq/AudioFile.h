@@ -92,6 +92,7 @@ class CAudioWriter {
   int _nChannels;
   int _nRate;
   sf_count_t _nFramesWritten = 0;
+  bool _bRf64 = false;  // the file closed as RF64
   std::unique_ptr<CSampleConverter> _pConverter;  // null: libsndfile takes the floats
   std::vector<int> _vnConverted;
   std::vector<long long> _vnAboveFullScale;

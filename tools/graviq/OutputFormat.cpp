@@ -305,6 +305,9 @@ std::string FormatName(int a_nFormat) {
 }
 
 bool EmptyFileReadable(int a_nFormat, int a_nChannels, int a_nRate) {
+  // An MP3 of no frames is a lone Xing info frame: libsndfile reads it back,
+  // other decoders (ffmpeg) take it for a broken stream.
+  if ((a_nFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) return false;
   std::FILE* pProbe = std::tmpfile();
   if (!pProbe) return true;
   SF_INFO info{};

@@ -38,8 +38,9 @@ void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std:
 // "WAV (Microsoft) pcm16", "FLAC (Free Lossless Audio Codec)", as messages name a format.
 std::string FormatName(int a_nFormat);
 
-// Whether libsndfile writes a file of the format with no frames that it
-// reads back (an empty MP3 is no file at all, an empty Ogg one it cannot read).
+// Whether libsndfile writes a file of the format with no frames that can be
+// read back (an empty Ogg it cannot read itself, an empty MP3 other decoders
+// cannot).
 bool EmptyFileReadable(int a_nFormat, int a_nChannels, int a_nRate);
 
 }  // namespace Graviq
