@@ -1,6 +1,9 @@
 // graviq render reads "-" (standard input) and pipes wherever libsndfile
 // reads the format from a stream, and says so clearly where it cannot or the
-// stream ends before the length its header announces.
+// stream ends before the length its header announces. A length that only
+// holds a place (what sox and ffmpeg write into a pipe) is read to the end;
+// a file cut off before its header's length is taken with a warning, or
+// refused with --strict.
 
 #include <sndfile.h>
 #include <unistd.h>

@@ -110,6 +110,7 @@ CAudioReader::CAudioReader(std::string const& a_rszPath) : _szPath(a_rszPath), _
 void CAudioReader::_RestOpen() {
   const int nContainer = _info.format & SF_FORMAT_TYPEMASK;
   if (nContainer != SF_FORMAT_WAV && nContainer != SF_FORMAT_WAVEX && nContainer != SF_FORMAT_RF64) return;
+  if (BytesPerFrame(_info.format, _info.channels) == 0) return;  // compressed: no headerless reading
   if (lseek(_nDescriptor, 0, SEEK_CUR) >= 0) return;  // a file: its length of 0 stands
   SF_INFO rest = _info;
   rest.format = SF_FORMAT_RAW | (_info.format & SF_FORMAT_SUBMASK) | SF_ENDIAN_LITTLE;
