@@ -215,13 +215,12 @@ SClipCount CAudioWriter::Clips() const {
 }
 
 void CAudioWriter::Close() {
-  // Encoders such as FLAC's start their stream with the first samples; asked
-  // to, they write their header for none.
-  if (_nFramesWritten == 0) sf_command(_pFile, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+  if (_nFramesWritten == 0) EmptyHeaderWrite(_pFile, _nFormat);
   const int nResult = sf_close(_pFile);
   _pFile = nullptr;
   if (nResult != 0) throw CToolError("cannot write " + _rOutput.Target() + ": " + sf_error_number(nResult));
-  if (_nFramesWritten == 0 && !EmptyFileReadable(_nFormat, _nChannels, _nRate))
+  if (_nFramesWritten == 0 &&
+      !EmptyFileReadable(_nFormat, _nChannels, _nRate, _rOutput.IsStream() ? -1 : _rOutput.Descriptor()))
     throw CToolError("cannot write " + _rOutput.Target() + ": the input holds no audio, and an empty " +
                      FormatName(_nFormat) + " file cannot be read back; choose another format");
   // libsndfile may have turned an RF64 of unknown length back into a WAV; the file tells.

@@ -296,18 +296,33 @@ int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::str
   return _LengthFitted(nFormat, a_nChannels, a_nFrames, a_rszTarget);
 }
 
-}  // namespace Graviq
-
-namespace Graviq {
-
 std::string FormatName(int a_nFormat) {
   return _EncodedName(a_nFormat & SF_FORMAT_TYPEMASK, a_nFormat & SF_FORMAT_SUBMASK);
 }
 
-bool EmptyFileReadable(int a_nFormat, int a_nChannels, int a_nRate) {
+namespace {
+
+bool _ReadableFrom(int a_nDescriptor) {
+  if (lseek(a_nDescriptor, 0, SEEK_SET) != 0) return false;
+  SF_INFO info{};
+  SNDFILE* pFile = sf_open_fd(a_nDescriptor, SFM_READ, &info, SF_FALSE);
+  if (pFile) sf_close(pFile);
+  return pFile != nullptr;
+}
+
+}  // namespace
+
+void EmptyHeaderWrite(SNDFILE* a_pFile, int a_nFormat) {
+  // FLAC's encoder starts its stream with the first samples. An Ogg asked
+  // the same is one libsndfile no longer reads.
+  if ((a_nFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) sf_command(a_pFile, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+}
+
+bool EmptyFileReadable(int a_nFormat, int a_nChannels, int a_nRate, int a_nWritten) {
   // An MP3 of no frames is a lone Xing info frame: libsndfile reads it back,
   // other decoders (ffmpeg) take it for a broken stream.
   if ((a_nFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) return false;
+  if (a_nWritten >= 0) return _ReadableFrom(a_nWritten);
   std::FILE* pProbe = std::tmpfile();
   if (!pProbe) return true;
   SF_INFO info{};
@@ -316,14 +331,9 @@ bool EmptyFileReadable(int a_nFormat, int a_nChannels, int a_nRate) {
   info.samplerate = a_nRate;
   bool bReadable = false;
   if (SNDFILE* pFile = sf_open_fd(fileno(pProbe), SFM_WRITE, &info, SF_FALSE)) {
-    sf_command(pFile, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    EmptyHeaderWrite(pFile, a_nFormat);
     sf_close(pFile);
-    SF_INFO readInfo{};
-    if (lseek(fileno(pProbe), 0, SEEK_SET) == 0) {
-      SNDFILE* pRead = sf_open_fd(fileno(pProbe), SFM_READ, &readInfo, SF_FALSE);
-      bReadable = pRead != nullptr;
-      if (pRead) sf_close(pRead);
-    }
+    bReadable = _ReadableFrom(fileno(pProbe));
   }
   std::fclose(pProbe);
   return bReadable;
