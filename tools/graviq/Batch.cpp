@@ -155,8 +155,9 @@ class CBatch {
     output.Commit();
 
     const double fSeconds = static_cast<double>(report.nFrames) / fRate;
-    std::string szLine = "wrote " + a_rJob.szOut + (writer.WrittenAsRf64() ? " as RF64 (a WAV's sizes end at 4 GiB)" : "") + " (" + (reader.Channels() == 1 ? "mono" : "stereo") + ", " +
-                         std::to_string(reader.Rate()) + " Hz, " + _Seconds(fSeconds) + "): peak ";
+    std::string szLine = "wrote " + a_rJob.szOut + (writer.WrittenAsRf64() ? " as RF64 (a WAV's sizes end at 4 GiB)" : "") +
+                         " (" + (reader.Channels() == 1 ? "mono" : "stereo") + ", " + std::to_string(reader.Rate()) +
+                         " Hz, " + _Seconds(fSeconds) + "): peak ";
     char szPeak[32];
     std::snprintf(szPeak, sizeof szPeak, "%.2f dBFS", report.fPeak > 0.0 ? 20.0 * std::log10(report.fPeak) : -INFINITY);
     szLine += szPeak;
