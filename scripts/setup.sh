@@ -12,6 +12,7 @@ packages=(
   libx11-dev libxtst-dev xvfb xauth
   python3 python3-scipy python3-numpy
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
+  sox ffmpeg
 )
 
 missing=()

@@ -127,6 +127,7 @@ TEST_P(BatchMisuse, RefusedBeforeAnythingIsWritten) {
   AudioWrite(folder / "a.wav", Sine(1000.0, 0.3, 48000, 0.2, 2));
   std::filesystem::create_directories(folder / "sub");
   AudioWrite(folder / "sub/a.wav", Sine(1000.0, 0.3, 48000, 0.2, 2));
+  AudioWrite(folder / "empty.wav", Sine(1000.0, 0.3, 48000, 0.0, 2));
   std::filesystem::create_directory(folder / "out");
   const std::set<std::string> vszBefore = folder.Listing();
   const SRun run = GraviqRun(rCase.vszArgs, folder.Path());
@@ -144,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         SBatchMisuse{"no input", {"render", "-o", "out"}, "wrong number of arguments"},
         SBatchMisuse{"workers without a batch", {"render", "a.wav", "b.wav", "-j", "2"}, "-j is for batches"},
         SBatchMisuse{"no workers", {"render", "-o", "out", "a.wav", "-j", "0"}, "-j: \"0\" is not a whole number 1 .. 256"},
-        SBatchMisuse{"standard input", {"render", "-o", "out", "-"}, "a batch reads files"}),
+        SBatchMisuse{"standard input", {"render", "-o", "out", "-"}, "a batch reads files"},
+        SBatchMisuse{"empty input to MP3", {"render", "-o", "out", "empty.wav", "--format", "mp3"},
+                     "cannot write out/empty.mp3: the input holds no audio"}),
     SCaseName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every misuse ends with one line naming the problem, a non-zero exit status,
 // and no file written: the folder the program ran in is left exactly as it was.
 
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ struct SErrorCase {
   std::vector<std::string> vszArgs;
   char const* szMessage;  // a part of the one line
   int nStatus;
+  char const* szStandardInput = "";  // a file of the folder on standard input
 };
 
 std::ostream& operator<<(std::ostream& a_rStream, SErrorCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
@@ -43,6 +45,8 @@ class Misuse : public ::testing::TestWithParam<SErrorCase> {
     FileWrite(_folder / "other.fxp", szFxp);
     std::filesystem::create_directory(_folder / "sub");
     ASSERT_EQ(link((_folder / "in.wav").c_str(), (_folder / "link.wav").c_str()), 0);
+    AudioWrite(_folder / "whole.wav", Sine(440.0, 0.1, 48000, 1.0, 2), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    FileWrite(_folder / "cut.wav", FileText(_folder / "whole.wav").substr(0, 1000));
   }
   CScratchFolder _folder;
 };
@@ -51,7 +55,7 @@ TEST_P(Misuse, OneLineNonZeroStatusNothingWritten) {
   SErrorCase const& rCase = GetParam();
   const std::set<std::string> vszBefore = _folder.Listing();
   const std::string szBefore = FileText(_folder / "in.wav");
-  const SRun run = GraviqRun(rCase.vszArgs, _folder.Path());
+  const SRun run = GraviqRun(rCase.vszArgs, _folder.Path(), rCase.szStandardInput);
   EXPECT_EQ(run.nStatus, rCase.nStatus) << run.szErr;
   EXPECT_EQ(run.szOut, "");
   EXPECT_EQ(run.szErr.rfind("graviq: ", 0), 0u) << run.szErr;
@@ -88,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         SErrorCase{"output is the input", {"render", "in.wav", "in.wav"}, "the output in.wav is the input in.wav", kMisuse},
         SErrorCase{"output is the input by another path", {"render", "in.wav", "sub/../in.wav"}, "is the input in.wav", kMisuse},
         SErrorCase{"output is a hard link of the input", {"render", "in.wav", "link.wav"}, "is the input in.wav", kMisuse},
+        SErrorCase{"output is the file on standard input", {"render", "-", "in.wav", "-s", "1000 Hz=+6"},
+                   "the output in.wav is the input on standard input", kMisuse, "in.wav"},
+        SErrorCase{"output is a link to the file on standard input", {"render", "-", "link.wav"},
+                   "the output link.wav is the input on standard input", kMisuse, "in.wav"},
+        SErrorCase{"input cut off, strict", {"render", "cut.wav", "out.wav", "--strict"},
+                   "cut.wav ends after 239 of the 48000 frames its header announces (--strict)", kFailure},
         SErrorCase{"output folder missing", {"render", "in.wav", "nowhere/out.wav"}, "the folder nowhere does not exist", kFailure},
         SErrorCase{"patch of another plug-in", {"render", "in.wav", "out.wav", "--load", "other.txp"},
                    "the plug-in refused the patch file other.txp", kFailure},
@@ -96,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "belongs to the plug-in 'Xyz1', not to 'Mg7x'", kFailure},
         SErrorCase{"picture type", {"response", "r.jpg"}, "the picture r.jpg must end in .png or .svg", kMisuse},
         SErrorCase{"unknown format", {"render", "in.wav", "out.wav", "--format", "mp4"}, "unknown format \"mp4\"", kMisuse},
+        SErrorCase{"Opus into a stream at 44.1 kHz", {"render", "in.wav", "-", "--format", "opus"},
+                   "cannot write -: Error : Opus only supports sample rates of 8000, 12000, 16000, 24000, and 48000",
+                   kFailure},
         SErrorCase{"unknown command", {"mix", "in.wav"}, "unknown command \"mix\"", kMisuse},
         SErrorCase{"unknown option", {"render", "in.wav", "out.wav", "--fast"}, "unknown option --fast", kMisuse},
         SErrorCase{"option of another command", {"params", "--size", "800x400"}, "--size is not an option of params", kMisuse},

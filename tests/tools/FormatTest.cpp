@@ -17,6 +17,7 @@ struct SExtensionCase {
   char const* szOutput;
   int nFormat;  // container, and encoding where the extension implies one
   bool bEncodingChecked;
+  bool bEmptyInput = false;  // no frames: a readable empty file, or a refusal that writes nothing
   char const* szInput = "in.wav";
   int nInputFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   char const* szEncodingLine = nullptr;  // the report's line when the input's encoding cannot be kept
@@ -25,7 +26,7 @@ struct SExtensionCase {
 std::ostream& operator<<(std::ostream& a_rStream, SExtensionCase const& a_rCase) {
   a_rStream << a_rCase.szOutput;
   if (std::string(a_rCase.szInput) != "in.wav") a_rStream << " from " << a_rCase.szInput;
-  return a_rStream;
+  return a_rStream << (a_rCase.bEmptyInput ? " of an empty input" : "");
 }
 
 // Asked of libsndfile itself: whether it writes a format at all.
@@ -44,9 +45,15 @@ TEST_P(RenderExtension, ChoosesTheFormat) {
   if (!_Writable(rCase.nFormat)) GTEST_SKIP() << "this libsndfile does not write " << rCase.szOutput;
   if (!_Writable(rCase.nInputFormat)) GTEST_SKIP() << "this libsndfile does not write " << rCase.szInput;
   CScratchFolder folder;
-  const SAudio input = Sine(440.0, 0.25, 48000, 0.5, 2);
+  const SAudio input = Sine(440.0, 0.25, 48000, rCase.bEmptyInput ? 0.0 : 0.5, 2);
   AudioWrite(folder / rCase.szInput, input, rCase.nInputFormat);
   const SRun run = GraviqRun({"render", rCase.szInput, rCase.szOutput}, folder.Path());
+  if (rCase.bEmptyInput && run.nStatus != 0) {
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.szErr.find("the input holds no audio, and an empty"), std::string::npos) << run.szErr;
+    EXPECT_EQ(folder.Listing(), std::set<std::string>{rCase.szInput});
+    return;
+  }
   ASSERT_EQ(run.nStatus, 0) << run.szErr;
   if (rCase.szEncodingLine)
     EXPECT_NE(run.szOut.find(std::string(rCase.szEncodingLine) + "\n"), std::string::npos) << run.szOut;
@@ -55,6 +62,10 @@ TEST_P(RenderExtension, ChoosesTheFormat) {
   SF_INFO info{};
   SNDFILE* pFile = sf_open((folder / rCase.szOutput).c_str(), SFM_READ, &info);
   ASSERT_NE(pFile, nullptr) << sf_strerror(nullptr);
+  float afFrame[2];
+  if (rCase.bEmptyInput) {
+    EXPECT_EQ(sf_readf_float(pFile, afFrame, 1), 0);
+  }
   sf_close(pFile);
   const int nMask = SF_FORMAT_TYPEMASK | (rCase.bEncodingChecked ? SF_FORMAT_SUBMASK : 0);
   EXPECT_EQ(info.format & nMask, rCase.nFormat);
@@ -71,18 +82,23 @@ INSTANTIATE_TEST_SUITE_P(Extensions, RenderExtension,
                                            SExtensionCase{"out.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, true},
                                            SExtensionCase{"out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, true},
                                            SExtensionCase{"out.FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
-                                           SExtensionCase{"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, true, "in.mp3",
+                                           SExtensionCase{"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, true, false, "in.mp3",
                                                           SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
                                                           "encoding: Signed 24 bit PCM, as WAV (Microsoft) does not "
                                                           "hold the input's MPEG Layer III"},
-                                           SExtensionCase{"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, true, "in.ogg",
+                                           SExtensionCase{"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, true, false, "in.ogg",
                                                           SF_FORMAT_OGG | SF_FORMAT_VORBIS,
                                                           "encoding: Signed 24 bit PCM, as WAV (Microsoft) does not "
                                                           "hold the input's Vorbis"},
-                                           SExtensionCase{"out.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, true, "in.opus",
+                                           SExtensionCase{"out.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, true, false, "in.opus",
                                                           SF_FORMAT_OGG | SF_FORMAT_OPUS,
                                                           "encoding: Signed 24 bit PCM, as AIFF (Apple/SGI) does not "
-                                                          "hold the input's Opus"}),
+                                                          "hold the input's Opus"},
+                                           SExtensionCase{"out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true, true},
+                                           SExtensionCase{"out.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true, true},
+                                           SExtensionCase{"out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true, true},
+                                           SExtensionCase{"out.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, true, true},
+                                           SExtensionCase{"out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true, true}),
                          SCaseName());
 
 TEST(RenderExtension, UnknownOneListsTheKnown) {

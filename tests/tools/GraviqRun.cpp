@@ -35,7 +35,8 @@ std::set<std::string> CScratchFolder::Listing() const {
   return vszNames;
 }
 
-SRun GraviqRun(std::vector<std::string> const& a_rvszArgs, std::string const& a_rszWorkingFolder) {
+SRun GraviqRun(std::vector<std::string> const& a_rvszArgs, std::string const& a_rszWorkingFolder,
+               std::string const& a_rszStandardInput) {
   // Capture into files outside the folder under test, which must stay as it was.
   CScratchFolder capture;
   const std::string szOut = capture / "out", szErr = capture / "err";
@@ -52,6 +53,10 @@ SRun GraviqRun(std::vector<std::string> const& a_rvszArgs, std::string const& a_
     const int nErr = open(szErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (nOut < 0 || nErr < 0 || dup2(nOut, 1) < 0 || dup2(nErr, 2) < 0 || chdir(a_rszWorkingFolder.c_str()) != 0)
       _exit(127);
+    if (!a_rszStandardInput.empty()) {
+      const int nIn = open(a_rszStandardInput.c_str(), O_RDONLY);
+      if (nIn < 0 || dup2(nIn, 0) < 0) _exit(127);
+    }
     execv(vpArgs[0], vpArgs.data());
     _exit(127);
   }
@@ -64,6 +69,21 @@ SRun GraviqRun(std::vector<std::string> const& a_rvszArgs, std::string const& a_
   run.szOut = FileText(szOut);
   run.szErr = FileText(szErr);
   return run;
+}
+
+bool ProgramFound(std::string const& a_rszName) {
+  char const* szPath = std::getenv("PATH");
+  std::stringstream folders(szPath ? szPath : "");
+  for (std::string szFolder; std::getline(folders, szFolder, ':');)
+    if (!szFolder.empty() && access((szFolder + "/" + a_rszName).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+int ShellRun(std::string const& a_rszCommand, std::string const& a_rszFolder) {
+  const std::string szLine = "cd '" + a_rszFolder + "' && graviq() { '" + std::string(GRAVIQ_EXE) + "' \"$@\"; } && " +
+                             a_rszCommand;
+  const int nStatus = std::system(szLine.c_str());
+  return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
 
 std::vector<float> SAudio::Channel(int a_nChannel) const {

@@ -31,8 +31,17 @@ struct SRun {
   std::string szOut, szErr;
 };
 
-// Runs graviq with a_rvszArgs in the folder a_rszWorkingFolder.
-SRun GraviqRun(std::vector<std::string> const& a_rvszArgs, std::string const& a_rszWorkingFolder);
+// Runs graviq with a_rvszArgs in the folder a_rszWorkingFolder; standard
+// input is the file a_rszStandardInput when given (a path in that folder).
+SRun GraviqRun(std::vector<std::string> const& a_rvszArgs, std::string const& a_rszWorkingFolder,
+               std::string const& a_rszStandardInput = "");
+
+// Whether a program is on PATH, for tests that skip without it.
+bool ProgramFound(std::string const& a_rszName);
+
+// Runs a shell command line in a_rszFolder, where "graviq" names the built
+// program; the exit status, or -1.
+int ShellRun(std::string const& a_rszCommand, std::string const& a_rszFolder);
 
 struct SAudio {
   int nChannels = 0;

@@ -78,6 +78,10 @@ TEST_P(RenderLength, PassingTheLimitMakesRf64OrIsRefused) {
   const SF_INFO info = _Info(folder / rCase.szOutput);
   EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, rCase.nContainer);
   EXPECT_EQ(info.frames, static_cast<sf_count_t>(input.Frames()));
+  // A name ending in .wav does not hide that the file became RF64.
+  EXPECT_EQ(run.szOut.find("wrote " + std::string(rCase.szOutput) + " as RF64") != std::string::npos,
+            rCase.nContainer == SF_FORMAT_RF64)
+      << run.szOut;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -247,13 +247,66 @@ INSTANTIATE_TEST_SUITE_P(
         SOutputCase{"dangling symbolic link", eTarget::kDanglingLink, {}, "which does not exist"},
         SOutputCase{"file the user may not write", eTarget::kReadOnlyFile, {}, "Permission denied"},
         SOutputCase{"character device", eTarget::kDevice, g_vszFloatAu, nullptr},
-        SOutputCase{"character device refuses WAV", eTarget::kDevice, {"--format", "wav"}, "cannot be streamed"},
+        SOutputCase{"character device takes WAV", eTarget::kDevice, {"--format", "wav"}, nullptr},
         SOutputCase{"FIFO with a reader", eTarget::kFifo, g_vszFloatAu, nullptr},
         SOutputCase{"FIFO refuses AIFF", eTarget::kFifo, {"--format", "aiff"}, "cannot be streamed"},
+        SOutputCase{"FIFO takes WAV", eTarget::kFifo, {"--format", "wav", "--encoding", "float"}, nullptr},
+        SOutputCase{"FIFO takes 24-bit WAV", eTarget::kFifo, {"--format", "wav", "--encoding", "pcm24"}, nullptr},
         SOutputCase{"socket", eTarget::kSocket, g_vszFloatAu, nullptr},
         SOutputCase{"dash into a pipe", eTarget::kDash, g_vszFloatAu, nullptr},
-        SOutputCase{"dash refuses the input's WAV", eTarget::kDash, {}, "cannot be streamed"},
+        SOutputCase{"dash takes the input's WAV", eTarget::kDash, {}, nullptr},
+        SOutputCase{"dash refuses RF64", eTarget::kDash, {"--format", "rf64"}, "cannot be streamed"},
         SOutputCase{"dev stdout into a pipe", eTarget::kDevStdout, g_vszFloatAu, nullptr}),
+    SCaseName());
+
+// graviq's WAV on a pipe, read by the programs that most often come next in
+// one: its header's lengths are placeholders, so each reads to the end.
+struct SPipeReaderCase {
+  char const* szProgram;  // that the reader needs; graviq is there
+  int nInputFormat;       // graviq's output keeps the input's container (WAV or WAVE_FORMAT_EXTENSIBLE)
+  char const* szOptions;  // of graviq
+  char const* szReader;   // reads standard input into out.wav
+  double fTolerance;      // against the input's samples
+};
+
+std::ostream& operator<<(std::ostream& a_rStream, SPipeReaderCase const& a_rCase) {
+  return a_rStream << a_rCase.szProgram << ((a_rCase.nInputFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX ? " extensible " : " ")
+                   << a_rCase.szOptions;
+}
+
+class WavIntoPipe : public ::testing::TestWithParam<SPipeReaderCase> {};
+
+TEST_P(WavIntoPipe, IsReadToItsEnd) {
+  SPipeReaderCase const& rCase = GetParam();
+  if (std::string(rCase.szProgram) != "graviq" && !ProgramFound(rCase.szProgram))
+    GTEST_SKIP() << rCase.szProgram << " is not installed";
+  CScratchFolder folder;
+  const SAudio input = Sine(997.0, 0.25, 44100, 1.5, 2);
+  AudioWrite(folder / "in.wav", input, rCase.nInputFormat);
+  const std::string szLine = "graviq render in.wav - -q " + std::string(rCase.szOptions) + " 2>err | " + rCase.szReader;
+  ASSERT_EQ(ShellRun(szLine, folder.Path()), 0) << FileText(folder / "err");
+  EXPECT_EQ(FileText(folder / "err"), "");
+  const SAudio output = AudioRead(folder / "out.wav");
+  ASSERT_EQ(output.nChannels, 2);
+  ASSERT_EQ(output.Frames(), input.Frames());
+  double fLargest = 0.0;
+  for (size_t i = 0; i < output.vfSamples.size(); ++i)
+    fLargest = std::max(fLargest, static_cast<double>(std::fabs(output.vfSamples[i] - input.vfSamples[i])));
+  EXPECT_LT(fLargest, rCase.fTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, WavIntoPipe,
+    ::testing::Values(
+        SPipeReaderCase{"sox", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "", "sox -t wav - -t wav out.wav 2>/dev/null", 1e-6},
+        SPipeReaderCase{"sox", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "--encoding pcm16",
+                        "sox -t wav - -t wav out.wav 2>/dev/null", 1e-4},
+        SPipeReaderCase{"ffmpeg", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "",
+                        "ffmpeg -loglevel error -f wav -i - -c:a pcm_f32le out.wav", 1e-6},
+        SPipeReaderCase{"ffmpeg", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, "",
+                        "ffmpeg -loglevel error -f wav -i - -c:a pcm_f32le out.wav", 1e-6},
+        SPipeReaderCase{"sox", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, "", "sox -t wav - -t wav out.wav 2>/dev/null", 1e-6},
+        SPipeReaderCase{"graviq", SF_FORMAT_WAV | SF_FORMAT_PCM_24, "", "graviq render - out.wav -q", 1e-6}),
     SCaseName());
 
 }  // namespace

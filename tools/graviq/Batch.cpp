@@ -151,6 +151,7 @@ class CBatch {
 
   SOutcome _RenderOne(CPluginInstance& a_rPlugin, SJob const& a_rJob) {
     CAudioReader reader(a_rJob.szIn);
+    InputShortfallCheck(reader, _rLine.bStrict);
     const int nFormat = AudioFormatChoose(reader.Format(), reader.Channels(), reader.Rate(), a_rJob.szOut,
                                           _rLine.szFormat, _rLine.szEncoding, reader.Frames());
     COutputFile output(a_rJob.szOut, _vszProtected);
@@ -172,8 +173,9 @@ class CBatch {
     output.Commit();
 
     const double fSeconds = static_cast<double>(report.nFrames) / fRate;
-    std::string szLine = "wrote " + a_rJob.szOut + " (" + (reader.Channels() == 1 ? "mono" : "stereo") + ", " +
-                         std::to_string(reader.Rate()) + " Hz, " + _Seconds(fSeconds) + "): peak ";
+    std::string szLine = "wrote " + a_rJob.szOut + (writer.WrittenAsRf64() ? " as RF64 (a WAV's sizes end at 4 GiB)" : "") +
+                         " (" + (reader.Channels() == 1 ? "mono" : "stereo") + ", " + std::to_string(reader.Rate()) +
+                         " Hz, " + _Seconds(fSeconds) + "): peak ";
     char szPeak[32];
     std::snprintf(szPeak, sizeof szPeak, "%.2f dBFS", report.fPeak > 0.0 ? 20.0 * std::log10(report.fPeak) : -INFINITY);
     szLine += szPeak;

@@ -17,10 +17,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "-" stands for standard input, which the shell may have opened on a file
+// (graviq render - f.wav < f.wav).
+bool _InputStat(std::string const& a_rszInput, struct stat& a_rInfo) {
+  if (a_rszInput == "-") return fstat(STDIN_FILENO, &a_rInfo) == 0 && S_ISREG(a_rInfo.st_mode);
+  return stat(a_rszInput.c_str(), &a_rInfo) == 0;
+}
+
 bool _SameFile(std::string const& a_rszInput, std::string const& a_rszTarget) {
   struct stat inputInfo {}, targetInfo {};
-  if (stat(a_rszInput.c_str(), &inputInfo) == 0 && stat(a_rszTarget.c_str(), &targetInfo) == 0)
+  const bool bInputKnown = _InputStat(a_rszInput, inputInfo);
+  if (bInputKnown && stat(a_rszTarget.c_str(), &targetInfo) == 0)
     return inputInfo.st_dev == targetInfo.st_dev && inputInfo.st_ino == targetInfo.st_ino;
+  if (a_rszInput == "-") return false;
   std::error_code error;
   const fs::path input = fs::weakly_canonical(a_rszInput, error);
   if (error) return false;
@@ -38,8 +47,9 @@ std::string _Folder(std::string const& a_rszTarget) {
 void OutputCheck(std::string const& a_rszTarget, std::vector<std::string> const& a_rvszInputs) {
   if (a_rszTarget.empty()) throw MisuseError("the output file name is empty");
   for (std::string const& rszInput : a_rvszInputs)
-    if (rszInput != "-" && _SameFile(rszInput, a_rszTarget))
-      throw MisuseError("the output " + a_rszTarget + " is the input " + rszInput + "; choose another output");
+    if (_SameFile(rszInput, a_rszTarget))
+      throw MisuseError("the output " + a_rszTarget + " is the input " +
+                        (rszInput == "-" ? std::string("on standard input") : rszInput) + "; choose another output");
   std::error_code error;
   if (fs::is_directory(a_rszTarget, error) || a_rszTarget.back() == '/')
     throw MisuseError("the output " + a_rszTarget + " is a folder; name a file");

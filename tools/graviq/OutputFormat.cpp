@@ -13,6 +13,7 @@
 #include "OutputTarget.h"
 #include "ParamModel.h"
 #include "ToolError.h"
+#include "WavStream.h"
 
 namespace Graviq {
 
@@ -188,7 +189,9 @@ std::string _EncodingName(int a_nEncoding) {
 
 // Whether libsndfile writes the format into a pipe: it refuses the formats
 // whose header it must seek back to finish. Asked of a pipe of our own.
+// WAV goes with placeholder lengths instead (WavStream.h).
 bool _Streams(int a_nFormat, int a_nChannels, int a_nRate) {
+  if (WavStreamable(a_nFormat)) return true;
   int aPipe[2];
   if (pipe2(aPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   SF_INFO info{};
@@ -254,6 +257,22 @@ int _LengthFitted(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::str
 
 }  // namespace
 
+// Why libsndfile refuses to write the format into a file, or empty when it
+// does not: some refuse only when opened (Opus at rates it does not take).
+std::string _FileRefusal(int a_nFormat, int a_nChannels, int a_nRate) {
+  std::FILE* pProbe = std::tmpfile();
+  if (!pProbe) return "";
+  SF_INFO info{};
+  info.format = a_nFormat;
+  info.channels = a_nChannels;
+  info.samplerate = a_nRate;
+  SNDFILE* pFile = sf_open_fd(fileno(pProbe), SFM_WRITE, &info, SF_FALSE);
+  const std::string szRefusal = pFile ? "" : sf_strerror(nullptr);
+  if (pFile) sf_close(pFile);
+  std::fclose(pProbe);
+  return szRefusal;
+}
+
 bool AudioLengthKnown(sf_count_t a_nFrames) { return a_nFrames >= 0 && a_nFrames < (SF_COUNT_MAX >> 8); }
 
 void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget) {
@@ -314,6 +333,8 @@ int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::str
   }
 
   if (OutputTargetResolve(a_rszTarget).eKind == eOutputKind::kStream) {
+    if (const std::string szRefusal = _FileRefusal(nFormat, a_nChannels, a_nRate); !szRefusal.empty())
+      throw CToolError("cannot write " + a_rszTarget + ": " + szRefusal);
     if (!_Streams(nFormat, a_nChannels, a_nRate))
       throw CToolError("cannot write " + a_rszTarget + ": " + _ContainerName(nContainer) +
                        " cannot be streamed (its header is finished by seeking back); choose a format that streams "
@@ -321,6 +342,49 @@ int AudioFormatChoose(int a_nInputFormat, int a_nChannels, int a_nRate, std::str
     return nFormat;
   }
   return _LengthFitted(nFormat, a_nChannels, a_nFrames, a_rszTarget);
+}
+
+std::string FormatName(int a_nFormat) {
+  return _EncodedName(a_nFormat & SF_FORMAT_TYPEMASK, a_nFormat & SF_FORMAT_SUBMASK);
+}
+
+namespace {
+
+bool _ReadableFrom(int a_nDescriptor) {
+  if (lseek(a_nDescriptor, 0, SEEK_SET) != 0) return false;
+  SF_INFO info{};
+  SNDFILE* pFile = sf_open_fd(a_nDescriptor, SFM_READ, &info, SF_FALSE);
+  if (pFile) sf_close(pFile);
+  return pFile != nullptr;
+}
+
+}  // namespace
+
+void EmptyHeaderWrite(SNDFILE* a_pFile, int a_nFormat) {
+  // FLAC's encoder starts its stream with the first samples. An Ogg asked
+  // the same is one libsndfile no longer reads.
+  if ((a_nFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) sf_command(a_pFile, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+}
+
+bool EmptyFileReadable(int a_nFormat, int a_nChannels, int a_nRate, int a_nWritten) {
+  // An MP3 of no frames is a lone Xing info frame: libsndfile reads it back,
+  // other decoders (ffmpeg) take it for a broken stream.
+  if ((a_nFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) return false;
+  if (a_nWritten >= 0) return _ReadableFrom(a_nWritten);
+  std::FILE* pProbe = std::tmpfile();
+  if (!pProbe) return true;
+  SF_INFO info{};
+  info.format = a_nFormat;
+  info.channels = a_nChannels;
+  info.samplerate = a_nRate;
+  bool bReadable = false;
+  if (SNDFILE* pFile = sf_open_fd(fileno(pProbe), SFM_WRITE, &info, SF_FALSE)) {
+    EmptyHeaderWrite(pFile, a_nFormat);
+    sf_close(pFile);
+    bReadable = _ReadableFrom(fileno(pProbe));
+  }
+  std::fclose(pProbe);
+  return bReadable;
 }
 
 }  // namespace Graviq

@@ -41,4 +41,15 @@ std::string EncodingNote(int a_nInputFormat, int a_nOutputFormat, std::string co
 // a_nFrames do not fit into a format whose sizes end at 4 GiB.
 void AudioLengthCheck(int a_nFormat, int a_nChannels, sf_count_t a_nFrames, std::string const& a_rszTarget);
 
+// "WAV (Microsoft) pcm16", "FLAC (Free Lossless Audio Codec)", as messages name a format.
+std::string FormatName(int a_nFormat);
+
+// Makes a writer that got no frames write its header (FLAC writes none otherwise).
+void EmptyHeaderWrite(SNDFILE* a_pFile, int a_nFormat);
+
+// Whether a file of the format with no frames can be read back: the one
+// written on the descriptor a_nWritten, else one libsndfile writes for the
+// question (an empty MP3 is refused: other decoders cannot read it).
+bool EmptyFileReadable(int a_nFormat, int a_nChannels, int a_nRate, int a_nWritten = -1);
+
 }  // namespace Graviq

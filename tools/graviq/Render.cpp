@@ -130,6 +130,7 @@ int CommandRender(CSession& a_rSession) {
   std::string const& rszIn = rLine.vszArgs[0];
   std::string const& rszOut = rLine.vszArgs[1];
   CAudioReader reader(rszIn);
+  InputShortfallCheck(reader, rLine.bStrict);
   const std::vector<std::string> vszInputs = a_rSession.InputFiles({rszIn});
   OutputCheck(rszOut, vszInputs);
   const int nFormat = AudioFormatChoose(reader.Format(), reader.Channels(), reader.Rate(), rszOut, rLine.szFormat,
@@ -151,8 +152,10 @@ int CommandRender(CSession& a_rSession) {
   if (const std::string szWarning = NonFiniteWarning(report, rszIn, reader.Rate()); !szWarning.empty())
     std::fprintf(stderr, "graviq: warning: %s\n", szWarning.c_str());
   if (!rLine.bQuiet) {
-    std::printf("wrote %s (%s, %d Hz, %.2f s)\n", rszOut.c_str(), reader.Channels() == 1 ? "mono" : "stereo",
-                reader.Rate(), static_cast<double>(report.nFrames) / reader.Rate());
+    std::printf("wrote %s%s (%s, %d Hz, %.2f s)\n", rszOut.c_str(),
+                writer.WrittenAsRf64() ? " as RF64 (a WAV's sizes end at 4 GiB)" : "",
+                reader.Channels() == 1 ? "mono" : "stereo", reader.Rate(),
+                static_cast<double>(report.nFrames) / reader.Rate());
     if (const std::string szNote = EncodingNote(reader.Format(), nFormat, rLine.szEncoding); !szNote.empty())
       std::printf("%s\n", szNote.c_str());
     if (!szMetadata.empty()) std::printf("%s\n", szMetadata.c_str());
