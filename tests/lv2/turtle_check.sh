@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # turtle_check.sh BUNDLE: the bundle's Turtle validates against the LV2
-# schemas, and lv2info lists the plug-in with every port and its properties.
+# schemas, and lv2info lists the plug-in with every port and its properties
+# and no required feature.
 set -euo pipefail
 bundle=$(realpath "$1")
 uri="urn:orvane:mavix-graviq:Mg7x"
@@ -23,7 +24,8 @@ fail() { echo "FAIL: $*"; echo "$info"; exit 1; }
 expect() { grep -qF -- "$1" <<<"$info" || fail "lv2info does not show: $1"; }
 
 expect "Name:              Mavix Graviq"
-expect "Required Features: http://lv2plug.in/ns/ext/urid#map"
+grep -q "Required Features" <<<"$info" && fail "a feature is required; minimal hosts such as lv2apply offer none"
+expect "http://lv2plug.in/ns/ext/urid#map"
 expect "Extension Data:    http://lv2plug.in/ns/ext/state#interface"
 expect "Class:  http://lv2plug.in/ns/extensions/ui#X11UI"
 [[ $(grep -c '^	Port [0-9]*:' <<<"$info") == 45 ]] || fail "not 45 ports"
