@@ -61,3 +61,8 @@ write("fuzz_txp_apply", "new_state.txt", text_patch(new_instance_values()))
 write("fuzz_txp_apply", "edited_preset.txt", text_patch(edited, preset=True))
 write("fuzz_txp_apply", "minimal.txt",
       b'<plugin_id>1298610040</plugin_id>\r\n<param tag="7" >0.125</param>\r\n<param tag="-3" >1</param>')
+
+# The LV2 state's patch text (the atom seeds come from fuzz/lv2/make_corpus.py).
+write("fuzz_lv2_state", "new_state.txt", text_patch(new_instance_values()))
+write("fuzz_lv2_state", "edited_preset.txt", text_patch(edited, preset=True))
+write("fuzz_lv2_state", "other_plugin.txt", text_patch(edited).replace(b"%d" % OWN_ID, b"%d" % OTHER_ID))
