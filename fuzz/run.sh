@@ -4,6 +4,8 @@
 #   fuzz/run.sh <builddir> [seconds per target]
 set -euo pipefail
 build=${1:?usage: fuzz/run.sh <builddir> [seconds]}
+# The targets run in the scratch folder: a relative build folder must not be.
+build=$(cd "$build" && pwd)
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
