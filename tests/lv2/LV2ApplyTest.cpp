@@ -34,8 +34,11 @@ struct SSetting {
   float fNormalised;
 };
 const SSetting k_aSettings[] = {
-    {"scale", "1", 33, 1.0f},      {"band_63hz", "6", 6, 0.75f},   {"band_1000hz", "-9", 18, 0.125f},
-    {"oversampling", "1", 36, 1.0f / 3.0f}, {"low_cut", "1", 34, 1.0f},
+    {"scale", "1", 33, 1.0f},
+    {"band_63hz", "6", 6, 0.75f},
+    {"band_1000hz", "-9", 18, 0.125f},
+    {"oversampling", "1", 36, 1.0f / 3.0f},
+    {"low_cut", "1", 34, 1.0f},
 };
 
 std::string _ProgramPath(const char* a_szName) {
