@@ -98,3 +98,8 @@ write("fuzz_container_extras", "cue_texts.wav", wav([
     riff_chunk(b"iXML", b"<BWFXML/>")]))
 write("fuzz_container_extras", "tags.flac", flac([
     (4, vorbis_comments([b"TITLE=Night", b"ISRC=USXYZ2600001", b"Lyricist=A"])), (6, b"\0" * 32)]))
+
+# The LV2 state's patch text (the atom seeds come from fuzz/lv2/make_corpus.py).
+write("fuzz_lv2_state", "new_state.txt", text_patch(new_instance_values()))
+write("fuzz_lv2_state", "edited_preset.txt", text_patch(edited, preset=True))
+write("fuzz_lv2_state", "other_plugin.txt", text_patch(edited).replace(b"%d" % OWN_ID, b"%d" % OTHER_ID))

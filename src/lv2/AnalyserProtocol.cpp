@@ -7,6 +7,11 @@ namespace Mavix::LV2 {
 
 namespace {
 
+// 0 is no URID: without a map nothing is ever mapped.
+LV2_URID _Mapped(LV2_URID_Map* a_pMap, const char* a_szUri) {
+  return a_pMap ? a_pMap->map(a_pMap->handle, a_szUri) : 0;
+}
+
 size_t _Padded(size_t a_cb) { return (a_cb + 7) & ~size_t{7}; }
 
 template <typename T>
@@ -28,14 +33,14 @@ SFramesView _PairsOf(const SAnalyserUrids& a_rUrids, const LV2_Atom& a_rValue, c
 }  // namespace
 
 SAnalyserUrids::SAnalyserUrids(LV2_URID_Map* a_pMap)
-    : atomObject(a_pMap->map(a_pMap->handle, LV2_ATOM__Object)),
-      atomSequence(a_pMap->map(a_pMap->handle, LV2_ATOM__Sequence)),
-      atomVector(a_pMap->map(a_pMap->handle, LV2_ATOM__Vector)),
-      atomFloat(a_pMap->map(a_pMap->handle, LV2_ATOM__Float)),
-      atomEventTransfer(a_pMap->map(a_pMap->handle, LV2_ATOM__eventTransfer)),
-      frames(a_pMap->map(a_pMap->handle, ANALYSER_FRAMES_URI)),
-      framesKey(a_pMap->map(a_pMap->handle, ANALYSER_FRAMES_KEY_URI)),
-      request(a_pMap->map(a_pMap->handle, ANALYSER_REQUEST_URI)) {}
+    : atomObject(_Mapped(a_pMap, LV2_ATOM__Object)),
+      atomSequence(_Mapped(a_pMap, LV2_ATOM__Sequence)),
+      atomVector(_Mapped(a_pMap, LV2_ATOM__Vector)),
+      atomFloat(_Mapped(a_pMap, LV2_ATOM__Float)),
+      atomEventTransfer(_Mapped(a_pMap, LV2_ATOM__eventTransfer)),
+      frames(_Mapped(a_pMap, ANALYSER_FRAMES_URI)),
+      framesKey(_Mapped(a_pMap, ANALYSER_FRAMES_KEY_URI)),
+      request(_Mapped(a_pMap, ANALYSER_REQUEST_URI)) {}
 
 SFramesEventHead FramesEventHead(const SAnalyserUrids& a_rUrids, uint32_t a_nFrames) {
   const auto cbPairs = static_cast<uint32_t>(a_nFrames * sizeof(SAnalyserFrame));

@@ -27,6 +27,7 @@ inline constexpr char ANALYSER_REQUEST_URI[] = "urn:orvane:mavix-graviq:Mg7x#Ana
 inline constexpr double ANALYSER_REQUEST_HOLD_SECONDS = 2.0;
 
 struct SAnalyserUrids {
+  // All 0 without a map.
   explicit SAnalyserUrids(LV2_URID_Map* a_pMap);
   LV2_URID atomObject, atomSequence, atomVector, atomFloat, atomEventTransfer;
   LV2_URID frames, framesKey, request;

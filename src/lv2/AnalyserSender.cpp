@@ -6,7 +6,9 @@
 namespace Mavix::LV2 {
 
 CAnalyserSender::CAnalyserSender(LV2_URID_Map* a_pMap, double a_fRate)
-    : _urids(a_pMap), _nHoldFrames(static_cast<uint64_t>(std::max(a_fRate, 1.0) * ANALYSER_REQUEST_HOLD_SECONDS)) {}
+    : _urids(a_pMap),
+      _bMapped(a_pMap != nullptr),
+      _nHoldFrames(static_cast<uint64_t>(std::max(a_fRate, 1.0) * ANALYSER_REQUEST_HOLD_SECONDS)) {}
 
 void CAnalyserSender::BlockBegin(CAnalyserTap& a_rTap) {
   if (_pRequests) _RequestsTake();

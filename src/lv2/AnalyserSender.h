@@ -21,10 +21,16 @@ namespace Mavix::LV2 {
 // there, between blocks, so Detach never has a block in flight to wait for.
 class CAnalyserSender {
  public:
+  // Without the host's map no atom can be read or written: the ports are
+  // left unconnected, so no request comes and the frames port is left alone.
   CAnalyserSender(LV2_URID_Map* a_pMap, double a_fRate);
 
-  void RequestsConnect(const void* a_pData) { _pRequests = static_cast<const LV2_Atom_Sequence*>(a_pData); }
-  void FramesConnect(void* a_pData) { _pFrames = static_cast<LV2_Atom_Sequence*>(a_pData); }
+  void RequestsConnect(const void* a_pData) {
+    if (_bMapped) _pRequests = static_cast<const LV2_Atom_Sequence*>(a_pData);
+  }
+  void FramesConnect(void* a_pData) {
+    if (_bMapped) _pFrames = static_cast<LV2_Atom_Sequence*>(a_pData);
+  }
 
   // Around the processing of one block.
   void BlockBegin(CAnalyserTap& a_rTap);
@@ -37,6 +43,7 @@ class CAnalyserSender {
   void _FramesSend(uint32_t a_cbCapacity);
 
   SAnalyserUrids _urids;
+  bool _bMapped;
   CAnalyserRing _ring{ANALYSER_BLOCK_FRAMES};
   const LV2_Atom_Sequence* _pRequests = nullptr;
   LV2_Atom_Sequence* _pFrames = nullptr;

@@ -30,6 +30,7 @@ void _Cleanup(LV2_Handle a_h) { delete _Of(a_h); }
 
 LV2_State_Status _Save(LV2_Handle a_h, LV2_State_Store_Function a_fnStore, LV2_State_Handle a_hState, uint32_t,
                        const LV2_Feature* const*) {
+  if (!_Of(a_h)->StateAvailable()) return LV2_STATE_ERR_NO_FEATURE;
   try {
     return _Of(a_h)->StateSave(a_fnStore, a_hState);
   } catch (...) {
@@ -39,6 +40,7 @@ LV2_State_Status _Save(LV2_Handle a_h, LV2_State_Store_Function a_fnStore, LV2_S
 
 LV2_State_Status _Restore(LV2_Handle a_h, LV2_State_Retrieve_Function a_fnRetrieve, LV2_State_Handle a_hState,
                           uint32_t, const LV2_Feature* const*) {
+  if (!_Of(a_h)->StateAvailable()) return LV2_STATE_ERR_NO_FEATURE;
   try {
     return _Of(a_h)->StateRestore(a_fnRetrieve, a_hState);
   } catch (...) {

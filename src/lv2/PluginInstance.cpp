@@ -24,9 +24,10 @@ VstIntPtr _SilentHost(AEffect*, VstInt32 a_nOpcode, VstInt32, VstIntPtr, void*, 
   return a_nOpcode == audioMasterVersion ? 2400 : 0;
 }
 
-// The largest block the host announces, or 0 when it says nothing.
+// The largest block the host announces, or 0 when it says nothing (or gives
+// no map to read its options with).
 int _MaxBlockOf(const LV2_Options_Option* a_pOptions, LV2_URID_Map* a_pMap) {
-  if (!a_pOptions) return 0;
+  if (!a_pOptions || !a_pMap) return 0;
   const LV2_URID uridInt = a_pMap->map(a_pMap->handle, LV2_ATOM__Int);
   const LV2_URID uridMax = a_pMap->map(a_pMap->handle, LV2_BUF_SIZE__maxBlockLength);
   const LV2_URID uridNominal = a_pMap->map(a_pMap->handle, LV2_BUF_SIZE__nominalBlockLength);
@@ -44,21 +45,24 @@ int _MaxBlockOf(const LV2_Options_Option* a_pOptions, LV2_URID_Map* a_pMap) {
 
 CPluginInstance* CPluginInstance::Create(double a_fRate, const LV2_Feature* const* a_ppFeatures) {
   auto* pMap = static_cast<LV2_URID_Map*>(lv2_features_data(a_ppFeatures, LV2_URID__map));
-  if (!pMap) return nullptr;
   auto* pLog = static_cast<LV2_Log_Log*>(lv2_features_data(a_ppFeatures, LV2_LOG__log));
   std::unique_ptr<CPluginInstance> pInstance(new CPluginInstance(pMap, pLog, a_fRate));
   pInstance->_device.setSampleRate(static_cast<float>(a_fRate));
   pInstance->_nIndicationPeriod = static_cast<uint32_t>(std::max(a_fRate, 0.0) * 0.12);
   const auto* pOptions =
       static_cast<const LV2_Options_Option*>(lv2_features_data(a_ppFeatures, LV2_OPTIONS__options));
+  // Without the option the engine's default buffers serve, as in a VST host
+  // that announces nothing; longer blocks are run in pieces of that length.
   if (const int nBlock = _MaxBlockOf(pOptions, pMap); nBlock > 0) pInstance->_device.setBlockSize(nBlock);
   return pInstance.release();
 }
 
 CPluginInstance::CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog, double a_fRate)
-    : _device(&_SilentHost), _analyser(a_pMap, a_fRate) {
-  _uridString = a_pMap->map(a_pMap->handle, LV2_ATOM__String);
-  _uridPatchKey = a_pMap->map(a_pMap->handle, STATE_PATCH_URI);
+    : _device(&_SilentHost), _bMapped(a_pMap != nullptr), _analyser(a_pMap, a_fRate) {
+  if (a_pMap) {
+    _uridString = a_pMap->map(a_pMap->handle, LV2_ATOM__String);
+    _uridPatchKey = a_pMap->map(a_pMap->handle, STATE_PATCH_URI);
+  }
   lv2_log_logger_init(&_logger, a_pMap, a_pLog);
   for (float& f : _afSeen) f = std::numeric_limits<float>::quiet_NaN();
   _device.open();

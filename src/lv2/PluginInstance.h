@@ -21,7 +21,9 @@ namespace Mavix::LV2 {
 // never part.
 class CPluginInstance {
  public:
-  // Null when the host lacks the URID map.
+  // Without the host's URID map the instance processes audio as ever; the
+  // analyser ports stay silent, the host's options go unread and the state
+  // interface refuses (its keys and types are URIDs).
   static CPluginInstance* Create(double a_fRate, const LV2_Feature* const* a_ppFeatures);
   ~CPluginInstance();
   CPluginInstance(const CPluginInstance&) = delete;
@@ -31,6 +33,7 @@ class CPluginInstance {
   void Activate();
   void Deactivate();
   void Run(uint32_t a_nFrames);
+  bool StateAvailable() const { return _bMapped; }
 
   LV2_State_Status StateSave(LV2_State_Store_Function a_fnStore, LV2_State_Handle a_hState);
   LV2_State_Status StateRestore(LV2_State_Retrieve_Function a_fnRetrieve, LV2_State_Handle a_hState);
@@ -41,6 +44,7 @@ class CPluginInstance {
   void _PortsRetake();
 
   CDeviceDSP _device;
+  bool _bMapped;
   LV2_URID _uridString = 0;
   LV2_URID _uridPatchKey = 0;
   LV2_Log_Logger _logger{};

@@ -68,9 +68,13 @@ int CLV2World::_VPrintf(LV2_Log_Handle a_h, LV2_URID, const char* a_szFormat, va
   return n;
 }
 
-CLV2Instance::CLV2Instance(CLV2World& a_rWorld, double a_fRate) : _rWorld(a_rWorld) {
+CLV2Instance::CLV2Instance(CLV2World& a_rWorld, double a_fRate)
+    : CLV2Instance(a_rWorld, a_fRate, a_rWorld.Features()) {}
+
+CLV2Instance::CLV2Instance(CLV2World& a_rWorld, double a_fRate, const LV2_Feature* const* a_ppFeatures)
+    : _rWorld(a_rWorld) {
   if (!a_rWorld.Plugin()) return;
-  _pInstance = lilv_plugin_instantiate(a_rWorld.Plugin(), a_fRate, a_rWorld.Features());
+  _pInstance = lilv_plugin_instantiate(a_rWorld.Plugin(), a_fRate, a_ppFeatures);
   if (!_pInstance) return;
   // Every control port starts at its default, as a host sets it.
   std::vector<float> vDefaults(lilv_plugin_get_num_ports(a_rWorld.Plugin()));

@@ -62,6 +62,8 @@ class CAtomBuffer;
 class CLV2Instance {
  public:
   CLV2Instance(CLV2World& a_rWorld, double a_fRate);
+  // With these features instead of the world's, as a minimal host offers.
+  CLV2Instance(CLV2World& a_rWorld, double a_fRate, const LV2_Feature* const* a_ppFeatures);
   ~CLV2Instance();
   CLV2Instance(const CLV2Instance&) = delete;
   CLV2Instance& operator=(const CLV2Instance&) = delete;

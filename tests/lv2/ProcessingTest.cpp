@@ -1,7 +1,9 @@
 // The LV2 plug-in against the VST module: the same settings and the same
-// blocks give the same output, bit for bit.
+// blocks give the same output, bit for bit, in a full host and in one that
+// offers no feature.
 
 #include <gtest/gtest.h>
+#include <lv2/state/state.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "GlideScenario.h"
 #include "LV2TestHost.h"
 #include "PluginHost.h"
+#include "lv2/AnalyserProtocol.h"
 #include "shell/TagTable.h"
 
 namespace {
@@ -144,6 +147,69 @@ TEST(LV2Ports, ScaleLimitsTheBandPorts) {
   EXPECT_EQ(render(10.0f, 0.0f), render(6.0f, 0.0f));
   EXPECT_GT(settledDifference(render(10.0f, 1.0f), render(6.0f, 1.0f)), 0.01f);
   EXPECT_LT(settledDifference(render(6.0f, 1.0f), render(6.0f, 0.0f)), 1e-5f);
+}
+
+// A host that offers no feature at all (lv2apply, for one): no URID map, so
+// no options either. The audio is the VST module's in a host that announces
+// no block size, long blocks included; the analyser ports stay as the host
+// left them, and the state interface refuses rather than key a state with
+// URIDs nobody mapped.
+TEST(LV2MinimalHost, ProcessesAsTheVSTModuleWithTheAnalyserSilentAndNoState) {
+  const std::vector<int> vBlocks = {1, 5000, 300, 1024, 1025};
+  const SSetting settings[] = {{"scale", 1.0f, 33, 1.0f}, {"band_63hz", 6.0f, 6, 0.75f},
+                               {"oversampling", 3.0f, 36, 1.0f}};
+  std::vector<float> vLeft, vRight;
+  TestSignal(vLeft, vRight, 24000, k_fRate);
+
+  std::vector<float> vVstLeft = vLeft, vVstRight = vRight;
+  {
+    CPluginHost host;
+    AEffect* pEffect = host.Create();
+    ASSERT_NE(pEffect, nullptr);
+    host.Dispatch(pEffect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(k_fRate));
+    host.Dispatch(pEffect, effMainsChanged, 0, 1);
+    for (const SSetting& s : settings) pEffect->setParameter(pEffect, s.nHostIndex, s.fNormalised);
+    for (size_t i = 0, nDone = 0; nDone < vVstLeft.size(); ++i) {
+      const size_t n = std::min(static_cast<size_t>(vBlocks[i % vBlocks.size()]), vVstLeft.size() - nDone);
+      host.Process(pEffect, &vVstLeft[nDone], &vVstRight[nDone], static_cast<int>(n));
+      nDone += n;
+    }
+    host.Close(pEffect);
+  }
+
+  CLV2World world(k_nMaxBlock);
+  const LV2_Feature* const apNone[] = {nullptr};
+  CLV2Instance instance(world, k_fRate, apNone);
+  ASSERT_TRUE(instance.Valid());
+  for (const SSetting& s : settings) instance.Port(s.szSymbol) = s.fPort;
+  // A request in the words of a host that does map (the plug-in cannot know
+  // them), and a frames buffer offered: neither is touched.
+  CAtomBuffer requests(64), frames(Mavix::LV2::ANALYSER_FRAMES_MINIMUM_SIZE);
+  requests.EventsSet(world, {AtomBytes(Mavix::LV2::AnalyserRequest(Mavix::LV2::SAnalyserUrids(world.Map())))});
+  frames.Offer(world);
+  const std::vector<std::byte> vOffered(frames.Bytes(), frames.Bytes() + frames.Size());
+  instance.AnalyserConnect(requests, frames);
+  instance.Process(vLeft, vRight, vBlocks);
+
+  EXPECT_EQ(0, std::memcmp(vLeft.data(), vVstLeft.data(), vLeft.size() * sizeof(float)));
+  EXPECT_EQ(0, std::memcmp(vRight.data(), vVstRight.data(), vRight.size() * sizeof(float)));
+  EXPECT_EQ(0, std::memcmp(frames.Bytes(), vOffered.data(), vOffered.size()));
+
+  const auto* pState = static_cast<const LV2_State_Interface*>(
+      lilv_instance_get_extension_data(instance.Lilv(), LV2_STATE__interface));
+  ASSERT_NE(pState, nullptr);
+  auto fnStore = [](LV2_State_Handle, uint32_t, const void*, size_t, uint32_t, uint32_t) {
+    ADD_FAILURE() << "stored without a map";
+    return LV2_STATE_SUCCESS;
+  };
+  auto fnRetrieve = [](LV2_State_Handle, uint32_t, size_t*, uint32_t*, uint32_t*) -> const void* {
+    ADD_FAILURE() << "retrieved without a map";
+    return nullptr;
+  };
+  EXPECT_EQ(pState->save(lilv_instance_get_handle(instance.Lilv()), fnStore, nullptr, 0, apNone),
+            LV2_STATE_ERR_NO_FEATURE);
+  EXPECT_EQ(pState->restore(lilv_instance_get_handle(instance.Lilv()), fnRetrieve, nullptr, 0, apNone),
+            LV2_STATE_ERR_NO_FEATURE);
 }
 
 }  // namespace

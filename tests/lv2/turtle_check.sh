@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # turtle_check.sh BUNDLE [GRAVIQ]: the bundle's Turtle validates against the
 # LV2 schemas, and lv2info lists the plug-in with every port and its
-# properties. With GRAVIQ, an LV2 preset that graviq state writes validates
-# too, and lv2info lists it among the plug-in's presets.
+# properties and no required feature. With GRAVIQ, an LV2 preset that graviq
+# state writes validates too, and lv2info lists it among the plug-in's presets.
 set -euo pipefail
 bundle=$(realpath "$1")
 graviq=${2:-}
@@ -35,7 +35,8 @@ fail() { echo "FAIL: $*"; echo "$info"; exit 1; }
 expect() { grep -qF -- "$1" <<<"$info" || fail "lv2info does not show: $1"; }
 
 expect "Name:              Mavix Graviq"
-expect "Required Features: http://lv2plug.in/ns/ext/urid#map"
+grep -q "Required Features" <<<"$info" && fail "a feature is required; minimal hosts such as lv2apply offer none"
+expect "http://lv2plug.in/ns/ext/urid#map"
 expect "Extension Data:    http://lv2plug.in/ns/ext/state#interface"
 expect "Class:  http://lv2plug.in/ns/extensions/ui#X11UI"
 [[ $(grep -c '^	Port [0-9]*:' <<<"$info") == 45 ]] || fail "not 45 ports"
