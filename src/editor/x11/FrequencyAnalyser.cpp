@@ -62,7 +62,12 @@ bool CFrequencyAnalyser::FramesTake(const SAnalyserFrame* a_pFrames, size_t a_nF
     for (int s = 0; s < 2; ++s) {
       std::vector<float>& v = _avHistory[s];
       std::move(v.begin() + static_cast<std::ptrdiff_t>(n), v.end(), v.begin());
-      for (size_t i = 0; i < n; ++i) v[_nSize - n + i] = s == INPUT ? a_pFrames[i].fIn : a_pFrames[i].fOut;
+      for (size_t i = 0; i < n; ++i) {
+        // A NaN or infinity would turn every bin of the frames it is in into
+        // one; it counts as silence instead.
+        const float fSample = s == INPUT ? a_pFrames[i].fIn : a_pFrames[i].fOut;
+        v[_nSize - n + i] = std::isfinite(fSample) ? fSample : 0.0f;
+      }
     }
     a_pFrames += n;
     a_nFrames -= n;
@@ -88,7 +93,7 @@ void CFrequencyAnalyser::_Analyse() {
     for (size_t k = 0; k < _nSize / 2 + 1; ++k) {
       const double re = _vSpectrum[2 * k], im = _vSpectrum[2 * k + 1];
       const double fPower = (re * re + im * im) * fScale * fScale;
-      const float fDb = static_cast<float>(std::max(FLOOR_DB, 10.0 * std::log10(fPower + 1e-30)));
+      const float fDb = static_cast<float>(std::clamp(10.0 * std::log10(fPower + 1e-30), FLOOR_DB, CEILING_DB));
       float& rLevel = _avLevel[s][k];
       rLevel = std::max(fDb, rLevel - fFall);
       float& rPeak = _avPeak[s][k];

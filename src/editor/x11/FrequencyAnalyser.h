@@ -20,6 +20,10 @@ class CFrequencyAnalyser {
  public:
   enum eSignal { INPUT = 0, OUTPUT = 1 };
   static constexpr double FLOOR_DB = -120.0;
+  // Far above anything the plot shows: a level is held below it, so that a
+  // burst of huge values (frames can come from a host) falls out of sight as
+  // fast as a loud signal does.
+  static constexpr double CEILING_DB = 40.0;
 
   CFrequencyAnalyser();
   ~CFrequencyAnalyser();
