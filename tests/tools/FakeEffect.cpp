@@ -1,7 +1,8 @@
 // Stand-ins for plug-ins: built once as a mono effect (an entry point that
 // hands out a one-in, one-out record) and once without any entry point at
-// all, both for the tool to refuse; and once as a stereo effect that writes
-// the rate its host answers, asked on every block, as every sample.
+// all, both for the tool to refuse; once as a stereo effect that writes the
+// rate its host answers, asked on every block, as every sample; and once as a
+// stereo effect that passes its input through untouched.
 
 #include <cstring>
 #include <new>
@@ -75,17 +76,24 @@ FAKE_EXPORT AEffect* VSTPluginMain(audioMasterCallback a_pHost) {
 }
 #elif defined(FAKE_COPY_EFFECT)
 namespace {
-VstIntPtr _Dispatch(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
+VstIntPtr _Dispatch(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32, VstIntPtr, void*, float) {
+  if (a_nOpcode == effClose) delete a_pEffect;
+  return 0;
+}
 void _Process(AEffect*, float** a_ppInputs, float** a_ppOutputs, VstInt32 a_nFrames) {
   for (int nChannel = 0; nChannel < 2; ++nChannel)
     std::memcpy(a_ppOutputs[nChannel], a_ppInputs[nChannel], sizeof(float) * static_cast<size_t>(a_nFrames));
 }
 }  // namespace
 
+// A record of its own for every instance: graviq runs more than one (the
+// render's, and the one that measures the delay), and a host tells instances
+// apart by their records.
 FAKE_EXPORT AEffect* VSTPluginMain(audioMasterCallback) {
-  static AEffect record;
-  _RecordFill(record, _Dispatch, _Process, 2, FourCharCode('F', 'a', 'k', 'c'));
-  return &record;
+  auto* pRecord = new (std::nothrow) AEffect{};
+  if (!pRecord) return nullptr;
+  _RecordFill(*pRecord, _Dispatch, _Process, 2, FourCharCode('F', 'a', 'k', 'c'));
+  return pRecord;
 }
 #else
 FAKE_EXPORT int FakeNothingToHost() { return 0; }
