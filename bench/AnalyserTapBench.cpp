@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the analyser tap costs the audio path: a block of the engine (stereo,
 // 44.1 kHz, 512 frames, all 32 bands alternating +6 and -6 dB) with no editor
 // open, which is the path as it was before the tap, and with an open editor's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the time of the fused chain goes: the vector kernel alone, then one by
 // one the pieces the product has around it, each a benchmark of its own in the
 // same run (stereo, 44.1 kHz, 32 bands alternating +6 / -6 dB, thread CPU time):

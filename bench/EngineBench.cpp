@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the engine's audio path through CPluginDSP::Process: stereo,
 // 44.1 kHz. Counters per benchmark:
 //   realtime_factor  seconds of audio processed per second of CPU time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in as a host runs it: the built module loaded with dlopen and
 // driven through the effect record's processing entry point, stereo,
 // 44.1 kHz, blocks of 512, all 32 bands alternating +6 and -6 dB.

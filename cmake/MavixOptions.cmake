@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 option(MAVIX_WERROR "Treat compiler warnings as errors" OFF)
 option(MAVIX_BUILD_TESTS "Build the test suite" ON)
 option(MAVIX_BUILD_BENCH "Build the benchmarks" OFF)

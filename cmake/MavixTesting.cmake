@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mavix_add_test(NAME <name> SOURCES <files...> LIBS <targets...>
 #                [LABELS <labels...>] [ENVIRONMENT <VAR=value...>])
 # Builds one GoogleTest executable and registers its cases with CTest. Tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a state chunk handed to a plug-in instance through the
 // host-facing setChunk, then the state written back out. A refused chunk must
 // leave every parameter as it was.

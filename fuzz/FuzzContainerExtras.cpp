@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a WAV or FLAC file whose metadata graviq reads beside
 // libsndfile: the scan reads only within the file, and the cue texts it keeps
 // are whole list entries ready to be written into a WAV.

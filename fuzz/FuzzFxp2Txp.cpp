@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as an FXP preset file: converted into a textual patch, and its
 // chunk copied out with the block length known.
 

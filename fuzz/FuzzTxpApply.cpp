@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a textual patch applied to an instance.
 
 #include <cstddef>

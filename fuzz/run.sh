@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a -DMAVIX_FUZZ=ON build for a bounded time over a
 # scratch copy of its seed corpus. Fails on the first crash or sanitizer report.
 #   fuzz/run.sh <builddir> [seconds per target]

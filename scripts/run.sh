@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main job: set up, build the plug-in and the renderer, and run the demo.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

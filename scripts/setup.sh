@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the project needs to build, test and run.
 # Quick when everything is there: apt is only touched for what is missing.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine and runs every test: GCC and Clang builds, the
 # sanitizer runs (address and undefined; thread where threads meet) and
 # short fuzzing runs of the parsers of outside input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads its input as a sequence of host calls on one plug-in instance, made
 // only through the AEffect record as a host makes them: every dispatcher
 // opcode with any index, value and option, parameters with any float, blocks

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpus of fuzz_host_calls: host sessions in the byte
 encoding that FuzzHostCalls.cpp reads (one mode byte, then operations).
 

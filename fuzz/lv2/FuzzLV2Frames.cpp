@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the atom a host hands the UI from analyser_frames (the
 // buffer of a port event in the atom:eventTransfer format), taken by the
 // UI's analyser receiver into the ring a view controller attached. No more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the events of the sequence a host hands the DSP on
 // analyser_request, through the plug-in's descriptor as a host drives it.
 // The input starts with the size of the host's buffer for analyser_frames

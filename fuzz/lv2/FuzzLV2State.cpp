@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the patch text of a saved state, restored through the
 // plug-in's descriptor and its state interface as a host restores a session.
 // A refused state must leave the plug-in saving what it saved before; an

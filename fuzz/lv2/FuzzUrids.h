@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The map of the LV2 fuzz targets: the URIs below get the URIDs 1, 2, 3 ...

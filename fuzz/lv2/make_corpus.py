@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpora of the LV2 atom fuzz targets, spelling atoms with
 the URIDs that FuzzUrids.h hands out first (in the order of k_aszUris).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/HeadlessViewController.h"
 
 #include "editor/Plugin.h"

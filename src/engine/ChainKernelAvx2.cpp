@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group kernel for AVX2: two sections of both channels per vector.
 #include <cfloat>
 

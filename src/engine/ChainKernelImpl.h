@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group kernel, written once over a vector-traits class T and included by
 // each instruction-set unit after it has defined its T. Everything here has
 // internal linkage, so that no code compiled for a wider instruction set can

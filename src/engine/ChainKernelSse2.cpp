@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group kernel for SSE2, which every x86-64 processor has: one section of
 // both channels per vector.
 #include <cfloat>

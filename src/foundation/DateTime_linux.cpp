@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dates through ICU's formatter, which reads the pattern as Unicode date
 // patterns do ("YYYY" is the week-based year).
 

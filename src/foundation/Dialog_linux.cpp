@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open-file dialog, shown by a dialog program of the desktop in a process
 // of its own (zenity, or kdialog on KDE), so that no GUI toolkit is loaded
 // into the host.

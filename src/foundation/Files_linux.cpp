@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders, launching, the open-file dialog and the executable path, served by
 // the XDG conventions and by programs started with an argument vector.
 

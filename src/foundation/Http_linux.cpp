@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Web reads through libcurl.
 //
 // libcurl's global set-up is made once per load of this module, on the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path arithmetic and version comparison: pure text logic.
 
 #include <algorithm>

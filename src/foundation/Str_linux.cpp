@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code-page conversions. Only UTF-8 exists here; the codec follows RFC 3629
 // strictly and is written out by hand because the standard library's
 // converters are deprecated.

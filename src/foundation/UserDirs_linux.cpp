@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading of the XDG user-dirs.dirs file, whose lines look like
 //   XDG_MUSIC_DIR="$HOME/Music"
 // with either "$HOME/..." or an absolute path between double quotes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DSP binary's entry point: the descriptor whose calls go to
 // CPluginInstance. No exception crosses into the host.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the bundle's manifest.ttl and the plug-in description from the
 // parameter model: names, units, defaults and the texts of the choices come
 // from the parameter store and its texts, the ranges from the port mapping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UI binary's entry point: the X11 view controller of the VST editor,
 // embedded in the host's parent window and talking through CUIBridge. With
 // the host's URID map it also asks the DSP for analyser frames and feeds

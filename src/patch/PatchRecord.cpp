@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "patch/PatchRecord.h"
 
 #include "patch/ByteOrder.h"

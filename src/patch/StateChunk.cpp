@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state chunks exchanged with the host: a textual patch with one zero
 // byte behind it going out; a textual patch or a binary patch record coming in.
 

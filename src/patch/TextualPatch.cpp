@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The textual patch's writer and reader: the one form in which the instance
 // writes out and takes back its parameters.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bridge that was never given an instance: everything that needs one is
 // declined, while FXP conversion works all the same.
 

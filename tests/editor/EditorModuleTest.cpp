@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor opcodes and the bridge of an instance of the loaded module, heard
 // through a recording host callback. The bridge is reached the way a view
 // controller in another module would reach it: through its virtual messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor object inside a real instance, with a recording view controller
 // installed through the factory.
 

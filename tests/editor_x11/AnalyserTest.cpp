@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's analyser in the loaded module under a private X server: the
 // spectrum of a sine played through the instance peaks at the sine, and
 // opening and closing the editor while the audio thread runs leaves nothing

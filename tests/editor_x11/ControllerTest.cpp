@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 controller with a recording bridge: what it does where hosts scan
 // plug-ins without a display, or hand it a window that is not there.
 

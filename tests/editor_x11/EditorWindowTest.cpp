@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor window of the loaded module under a private X server: a host
 // window, the editor opened in it, the user's mouse played through XTest, and
 // the host callback recording what the plug-in reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analyser's levels when the frames are not what audio should be: they
 // come from the audio path or, in the LV2 edition, from the host.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawn curve against the peaking design's own law (at its centre
 // frequency a peaking section gains exactly its gain in dB) and against the
 // response measured through the processing path itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's size on high-density screens, through the loaded module under
 // a private X server: the size follows the X resources' Xft.dpi, draws its
 // text at the scale, and the user's choice is kept for the next editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the fused chain cuts its sections into kernel groups: every section in
 // exactly one group, no group over the kernel's limit, never more groups than
 // the chain has room for, and on wide vectors the anti-alias cascades of High

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector paths must compute exactly what the per-filter reference path
 // computes: same output bits, same filter states, in every configuration and
 // across every kind of change.

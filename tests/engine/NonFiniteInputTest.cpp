@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A NaN or infinite input sample must not silence the plug-in for good, and
 // the host's floating-point environment must come back unchanged.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Independent reference values for the engine tests, computed with SciPy.
 
 butter ORDER RATE CORNER F...        magnitude of signal.butter's SOS design at each F

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Web reads against a server on 127.0.0.1 that each test starts and stops.
 
 #include <arpa/inet.h>

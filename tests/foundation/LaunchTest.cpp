@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Execute and the open-file dialog, run against stand-in programs that the
 // tests put on PATH in place of xdg-open, zenity and kdialog.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reference decoder for the UTF-8 tests.
 
 Reads one byte sequence per line (hex), writes one line per sequence: "x" when

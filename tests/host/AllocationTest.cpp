@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio path allocates nothing: every operator new made while the host's
 // processing call runs is counted, whatever the block length or settings.
 

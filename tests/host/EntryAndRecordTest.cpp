@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in as a host first meets it: the module's exports, the entry
 // point, and the effect record it hands back.
 

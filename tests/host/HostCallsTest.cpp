@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opcodes a host sends and what it hears back, through the record only.
 
 #include <gtest/gtest.h>

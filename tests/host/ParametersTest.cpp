@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameters as the host sees them: host index, tag table, names, units,
 // display texts and the automate reports.
 

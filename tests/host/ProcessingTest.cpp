@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio through the record: the copy into the host's outputs, in-place
 // blocks, zero-length and malformed blocks.
 

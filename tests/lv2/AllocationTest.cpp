@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LV2 run() allocates nothing: every operator new made while the host's run
 // call goes is counted, whatever the ports say and whatever the block length
 // up to the announced maximum (or past the plug-in's own buffers when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analyser's atom ports through the plug-in's descriptor: frames leave
 // only while a UI's request holds, carry the means of the channels around
 // the equaliser, fit the buffer the host gives, and never change the audio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UI's receiver of analyser frames: the pairs of a well-formed frames
 // object reach the ring the view controller attached, in order; anything
 // else, or anything whose sizes do not add up within the buffer, is ignored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lv2apply (lilv-utils), a minimal host: it offers the plug-in no feature at
 // all, not even the URID map, and runs it one frame at a time over a sound
 // file. The plug-in must load there and render exactly what the VST module

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A small LV2 host for tests, built on lilv as a real host is: loads the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LV2 presets from graviq state: lilv lists the bundle as a preset of the
 // plug-in under its name, and the preset applied as hosts apply it (the
 // state restored, the ports set from the preset) sounds bit for bit as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV2 plug-in against the VST module: the same settings and the same
 // blocks give the same output, bit for bit, in a full host and in one that
 // offers no feature.

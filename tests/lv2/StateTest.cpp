@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV2 state: the textual patch the VST chunk carries, saved and restored
 // through lilv as a host does, with the port values the host keeps beside it;
 // the ports are the truth. Refused states leave the instance as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LV2 lets a host save the state while run() goes on in another thread; the
 // save must find whole patches and disturb nothing (ThreadSanitizer watches
 // this test in its build).

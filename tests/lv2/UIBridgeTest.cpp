@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UI's bridge between the editor's normalised values and the ports: the
 // same mapping as the DSP binary's, Scale included.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UI binary under a private X server, in a small host of the test's own
 // that follows the LV2 UI extension: lilv finds the UI, the test loads its
 // binary, offers a parent window, touch, resize and the URID map, calls

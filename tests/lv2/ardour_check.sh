@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # ardour_check.sh BUNDLE [GRAVIQ]: Ardour's headless Lua session inserts the
 # plug-in on a track fed by a 1 kHz tone locked to the timeline and sets the
 # 1000 Hz band to +4 dB, a value off the patch's three-decimal grid; the live

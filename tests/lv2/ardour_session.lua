@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- ardour7-lua ardour_session.lua create|reopen SESSION_DIR PLUGIN_URI EXPORT_DIR [PRESET_LABEL PRESET_EXPORT_DIR]
 -- create: a session with a stereo track whose test tone (1 kHz, -18 dB,
 -- ardour_tone.lua) feeds the equaliser with its 1000 Hz band at +4 dB (off

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install_check.sh BUILD_DIR INSTALL_DIR: `cmake --install` puts the bundle
 # into the configured folder (here below a temporary DESTDIR), where lv2ls
 # finds the plug-in and lv2info its UI.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # jalv_check.sh BUNDLE [GRAVIQ]: jalv, a real LV2 host, loads the plug-in
 # under a private JACK server on the dummy driver; the test sets ports (with
 # GRAVIQ, through an LV2 preset graviq state writes, which jalv applies),

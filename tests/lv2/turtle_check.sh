@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # turtle_check.sh BUNDLE [GRAVIQ]: the bundle's Turtle validates against the
 # LV2 schemas, and lv2info lists the plug-in with every port and its
 # properties and no required feature. With GRAVIQ, an LV2 preset that graviq

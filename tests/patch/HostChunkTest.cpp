@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State chunks through the built plug-in module, driven only through the
 // AEffect record as a host drives it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What hosts do at the same time, beyond one audio thread and one main
 // thread: automation played back on the audio thread between blocks, a
 // second thread (a control surface, a script) writing and reading

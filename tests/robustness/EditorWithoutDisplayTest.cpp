@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host may open the editor where no display can be reached (a headless
 // render server, a broken session). The plug-in must refuse or carry on, but
 // never take the host down, and must keep processing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floating-point control state belongs to the host: whatever the plug-in
 // sets for itself (flush-to-zero, rounding), the host must find its own
 // settings again after every call through the record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many instances in one host: 64 of them, processed from two threads that
 // take turns on every instance (one thread per instance at a time). Instances
 // with the same settings and input must put out the same samples, whichever

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad numbers from outside: a NaN or infinite input sample, and sample rates
 // no real host would announce, must never leave the plug-in putting out
 // non-finite samples for finite input. Driven through the loaded module.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hosts scan, load and unload plug-ins over and over. The module is loaded
 // and unloaded 200 times, each time with an instance created, used and
 // closed; nothing may crash and memory must not grow. LeakSanitizer checks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graviq render -o OUTDIR IN...: every good file is rendered exactly as a
 // single render would do it, whatever the number of workers; a bad file
 // fails alone, leaves nothing behind, and makes the exit status non-zero.

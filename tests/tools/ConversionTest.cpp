@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graviq render into integer files: samples are rounded to the nearest step,
 // dithered with TPDF noise at 16 bits and fewer, and clipped at full scale
 // with a count per channel. The files are read back with libsndfile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every misuse ends with one line naming the problem, a non-zero exit status,
 // and no file written: the folder the program ran in is left exactly as it was.
 

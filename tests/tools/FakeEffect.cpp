@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stand-ins for plug-ins: built once as a mono effect (an entry point that
 // hands out a one-in, one-out record) and once without any entry point at
 // all, both for the tool to refuse; once as a stereo effect that writes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output's extension chooses its format among all libsndfile writes,
 // MP3 and Opus included where this libsndfile carries them; an extension it
 // does not know is an error that lists the ones it does. Where the output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graviq render reads "-" (standard input) and pipes wherever libsndfile
 // reads the format from a stream, and says so clearly where it cannot or the
 // stream ends before the length its header announces. A length that only

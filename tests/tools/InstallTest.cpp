@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cmake --install puts graviq under the install prefix and the plug-in where
 // hosts look; an installed graviq finds the plug-in where hosts do, VST_PATH
 // and LXVST_PATH included, a graviq in a build tree, copied or moved, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A WAV that will pass 4 GiB, where its 32-bit sizes wrap, is written as
 // RF64; a format whose sizes end there is refused before anything is
 // written. The decision is tested at a small threshold (graviq's hidden

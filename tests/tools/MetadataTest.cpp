@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graviq render carries the input's metadata into the output wherever the
 // output format holds it, and says what it left out. Files are tagged and
 // read back here with libsndfile's own metadata calls; what libsndfile cannot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graviq render writes a regular file through a temporary file renamed over
 // it at the end, and writes straight into anything else: a character device,
 // a FIFO, a socket, standard output. Whatever the target, nothing is replaced

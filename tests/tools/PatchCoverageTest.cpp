@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A textual patch that lost lines still loads (the plug-in applies what it
 // finds), but graviq names the parameters the file did not set; with
 // --strict that is an error and nothing is written.

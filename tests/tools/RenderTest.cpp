@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graviq render: a band boosted or cut on the command line shows up in the
 // rendered file by exactly its gain at its centre frequency, measured here
 // independently with a Goertzel filter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graviq response: a PNG of the stated size whose curve peaks at the boosted
 // band. The picture is read back with cairo: the decade grid lines (100 Hz,
 // 1 kHz, 10 kHz, drawn crisp in one grey) give the frequency axis, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings in a person's units reach the plug-in as the normalised values a
 // host would send, read back through "graviq params".
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A render ended by a signal leaves nothing behind, neither the output nor
 // its temporary file, and dies by that signal, as a program without a handler
 // would: shells report 128 + the signal number, and a shell loop stops at

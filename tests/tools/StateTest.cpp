@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graviq state and --load: a state saved from command-line settings renders
 // exactly like those settings, presets in FXP form load, and LV2 presets are
 // written for the plug-in's LV2 edition alone (tests/lv2 has hosts read them).

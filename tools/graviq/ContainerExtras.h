@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a WAV or FLAC file holds beyond the metadata libsndfile exposes: the

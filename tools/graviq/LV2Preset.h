@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A setting as an LV2 preset bundle for the plug-in's LV2 edition: the value

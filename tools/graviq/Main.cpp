@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graviq: an offline VST 2.4 host for the Mavix Graviq equaliser.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Float samples (full scale +/-1) to the integers of a linear PCM output,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // WAV on a stream (a pipe, a FIFO, a device), written as sox and ffmpeg do:

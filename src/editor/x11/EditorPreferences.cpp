@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/x11/EditorPreferences.h"
 
 #include <X11/Xatom.h>

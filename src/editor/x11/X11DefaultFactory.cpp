@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the X11 editor the controller of every editor object in the module
 // this is linked into. Runs when the module is loaded; it only installs a
 // factory and touches no display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/x11/X11ViewController.h"
 
 #include <cairo-xlib.h>

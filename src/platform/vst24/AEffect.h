@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The VST 2.4 binary interface as a Linux x86-64 host sees it: the effect

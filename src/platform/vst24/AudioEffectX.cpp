@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/vst24/AudioEffectX.h"
 
 bool AudioEffectX::beginEdit(VstInt32 a_nIndex) {
