@@ -119,6 +119,7 @@ void _AtomPort(std::ostream& a_rOut, uint32_t a_nPort, const char* a_szDirection
 }
 
 const char PROJECT_URI[] = "urn:orvane:mavix-graviq";
+const char LICENSE_URI[] = "https://spdx.org/licenses/GPL-3.0-or-later";
 
 const char k_szPrefixes[] =
     "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
@@ -153,11 +154,15 @@ std::string _Description() {
   out << "<" << PROJECT_URI << ">\n"
       << "  a doap:Project ;\n"
       << "  doap:name \"" << APP::TITLE << "\" ;\n"
+      << "  doap:license <" << LICENSE_URI << "> ;\n"
       << "  doap:maintainer [ foaf:name \"" << APP::VENDOR << "\" ] .\n\n";
   out << "<" << PLUGIN_URI << ">\n"
       << "  a lv2:Plugin, lv2:MultiEQPlugin ;\n"
       << "  lv2:project <" << PROJECT_URI << "> ;\n"
       << "  doap:name \"" << APP::TITLE << "\" ;\n"
+      << "  doap:license <" << LICENSE_URI << "> ;\n"
+      << "  lv2:minorVersion " << APP::VERSION_MINOR << " ;\n"
+      << "  lv2:microVersion " << APP::VERSION_PATCH << " ;\n"
       << "  rdfs:comment \"A stereo 32-band graphic equaliser.\" ;\n"
       << "  lv2:optionalFeature lv2:hardRTCapable, urid:map, log:log, opts:options, bufsz:boundedBlockLength ;\n"
       << "  opts:supportedOption bufsz:maxBlockLength, bufsz:nominalBlockLength ;\n"

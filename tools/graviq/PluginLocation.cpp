@@ -36,20 +36,16 @@ std::vector<std::string> _Candidates() {
   std::error_code error;
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
   if (!error) vszPlaces.push_back((exe.parent_path() / kModuleName).string());
-#if defined(GRAVIQ_BUILT_PLUGIN_PATH) && defined(GRAVIQ_BUILT_FOLDER) && defined(GRAVIQ_BUILD_ROOT)
+#if defined(GRAVIQ_BUILD_ROOT_FROM_EXE) && defined(GRAVIQ_BUILT_PLUGIN_FROM_ROOT)
   // Run from its build tree, graviq hosts the plug-in built with it, found
   // from graviq's own place so that a copied or moved tree still finds its
   // own; an installed copy, with no build tree around it, goes by the
   // folders hosts search.
   if (!error) {
-    const fs::path built = GRAVIQ_BUILT_FOLDER;
-    const fs::path root = exe.parent_path() / fs::path(GRAVIQ_BUILD_ROOT).lexically_relative(built);
+    const fs::path root = (exe.parent_path() / GRAVIQ_BUILD_ROOT_FROM_EXE).lexically_normal();
     std::error_code notThere;
-    if (fs::equivalent(exe.parent_path(), built, notThere))
-      vszPlaces.push_back(GRAVIQ_BUILT_PLUGIN_PATH);  // named as the build names it
-    else if (fs::exists(root / "CMakeCache.txt", notThere))
-      vszPlaces.push_back(
-          (exe.parent_path() / fs::path(GRAVIQ_BUILT_PLUGIN_PATH).lexically_relative(built)).lexically_normal().string());
+    if (fs::exists(root / "CMakeCache.txt", notThere))
+      vszPlaces.push_back((root / GRAVIQ_BUILT_PLUGIN_FROM_ROOT).lexically_normal().string());
   }
 #endif
   _AddFolders(vszPlaces, "VST_PATH");

@@ -7,11 +7,12 @@
 #include "PluginHost.h"
 #include "Session.h"
 #include "StateFiles.h"
+#include "product/ProductConstants.h"
 
 namespace Graviq {
 
 int CommandVersion(SCommandLine const& a_rLine) {
-  std::printf("graviq %s\n", GRAVIQ_VERSION);
+  std::printf("graviq %s\n", Mavix::APP::RELEASE);
   std::fflush(stdout);  // before any error about finding or loading the plug-in
   CSession session(a_rLine);
   std::unique_ptr<CPluginInstance> pPlugin = session.InstanceConfigured();
