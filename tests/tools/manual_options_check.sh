@@ -20,7 +20,7 @@ all_help=$help
 for command in $commands; do all_help+=$'\n'$("$graviq" "$command" --help); done
 options=$(grep -oE '(^|[][ ,(|"])--?[a-zA-Z][a-zA-Z0-9-]*' <<<"$all_help" | sed -E 's/^[^-]*//' | sort -u)
 if (($(wc -w <<<"$commands") < 5 || $(wc -w <<<"$options") < 20)); then
-  echo "FAIL: found only these in graviq's help (has its layout changed?):" $commands $options
+  echo "FAIL: found only these in graviq's help (has its layout changed?):" "${commands//$'\n'/ }" "${options//$'\n'/ }"
   exit 1
 fi
 
@@ -36,5 +36,5 @@ done
 for option in $options; do
   grep -qE "(^|[^a-zA-Z0-9-])$option([^a-zA-Z0-9-]|$)" <<<"$tags" || { echo "FAIL: no entry for the option $option"; failed=1; }
 done
-((failed)) || echo "the page has an entry for each of:" $commands $options
+((failed)) || echo "the page has an entry for each of:" "${commands//$'\n'/ }" "${options//$'\n'/ }"
 exit $failed
