@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# source_date_check.sh MODULE: the date the manual page carries comes from
+# source_date_check.sh MODULE CMAKE: the date the manual page carries comes from
 # SOURCE_DATE_EPOCH when set, else from the last commit of the sources' own
 # checkout, else from the fixed date in the module; never from the clock,
 # and not from a checkout the sources were merely unpacked into.
 set -euo pipefail
-module=$(realpath "$1")
+module=$(realpath "$1") cmake=${2:-cmake}
 printer=$(dirname "$(realpath "$0")")/source_date_print.cmake
 if ! command -v git >/dev/null; then
   echo "SKIP: git is missing (Debian package git)"
@@ -23,13 +23,13 @@ mkdir "$root/checkout/unpacked" "$root/plain"
 touch "$root/checkout/file" "$root/checkout/unpacked/file"
 git -C "$root/checkout" add .
 GIT_COMMITTER_DATE="2001-02-03T23:30:00Z" GIT_AUTHOR_DATE="2001-02-03T23:30:00Z" \
-  git -C "$root/checkout" -c user.name=test -c user.email=test@example.invalid commit -q -m test
+  git -C "$root/checkout" -c user.name=test -c user.email=test@example.invalid -c commit.gpgsign=false commit -q -m test
 
 failed=0
 _check() {  # what, expected, source folder, environment...
   local what=$1 expected=$2 source=$3 got
   shift 3
-  got=$(env -u SOURCE_DATE_EPOCH "$@" cmake -DMODULE="$module" -DSOURCE="$source" -P "$printer")
+  got=$(env -u SOURCE_DATE_EPOCH "$@" "$cmake" -DMODULE="$module" -DSOURCE="$source" -P "$printer")
   if [[ $got == "$expected" ]]; then
     echo "ok: $what: $got"
   else
