@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// cmake --install puts graviq under the install prefix and the plug-in where
-// hosts look; an installed graviq finds the plug-in where hosts do, VST_PATH
-// and LXVST_PATH included, a graviq in a build tree, copied or moved, the
-// plug-in built beside it; and --version names both, graviq first even when
-// no plug-in is found, the plug-in as it answers a host.
+// cmake --install puts graviq, its manual page and its bash completion under
+// the install prefix and the plug-in where hosts look; an installed graviq
+// finds the plug-in where hosts do, VST_PATH and LXVST_PATH included, a
+// graviq in a build tree, copied or moved, the plug-in built beside it; and
+// --version names both, graviq first even when no plug-in is found, the
+// plug-in as it answers a host.
 
 #include <sys/stat.h>
 
@@ -35,6 +36,15 @@ TEST(Install, PutsGraviqUnderThePrefixAndThePluginWhereHostsLook) {
   fs::path pluginFolder = GRAVIQ_TEST_VST_INSTALL_DIR;
   if (pluginFolder.is_relative()) pluginFolder = fs::path("/opt/graviq-test") / pluginFolder;
   EXPECT_TRUE(fs::exists(folder.Path() + pluginFolder.string() + "/MavixGraviq.so")) << run.szOut;
+  // The manual page as built, uncompressed (packaging compresses it as its
+  // rules want), and the bash completion where bash-completion looks.
+  auto fnUnderPrefix = [&](fs::path const& a_rPath) {
+    return folder.Path() + (a_rPath.is_relative() ? fs::path("/opt/graviq-test") / a_rPath : a_rPath).string();
+  };
+  const std::string szPage = fnUnderPrefix(fs::path(GRAVIQ_TEST_MAN_DIR) / "man1/graviq.1");
+  EXPECT_EQ(FileText(szPage), FileText(std::string(GRAVIQ_TEST_BUILD_DIR) + "/tools/graviq/graviq.1")) << szPage;
+  EXPECT_TRUE(fs::is_regular_file(fnUnderPrefix(fs::path(GRAVIQ_TEST_DATA_DIR) / "bash-completion/completions/graviq")))
+      << run.szOut;
 }
 
 struct SLookupCase {
