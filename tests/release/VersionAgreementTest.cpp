@@ -96,6 +96,10 @@ TEST(VersionAgreement, GraviqShowsItFirst) {
   const std::string szOutput = _CommandOutput(std::string("'") + RELEASE_TEST_GRAVIQ + "' --version 2>/dev/null");
   EXPECT_EQ(szOutput.substr(0, szOutput.find('\n')), "graviq " + k_szVersion);
 }
+
+TEST(VersionAgreement, TheManualPageNamesIt) {
+  EXPECT_EQ(_Found(RELEASE_TEST_MANUAL, R"re(\n\.TH \S+ 1 "[^"]*" "graviq ([^"]+)")re"), k_szVersion);
+}
 #endif
 
 // The files written by hand that name the version: the news and the Debian
