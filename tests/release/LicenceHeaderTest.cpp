@@ -16,7 +16,7 @@ namespace {
 const char k_szLine[] = "SPDX-License-Identifier: GPL-3.0-or-later";
 
 bool _IsOurs(const fs::path& a_rPath) {
-  static const std::vector<std::string> vszExtensions = {".cpp", ".h", ".in", ".cmake", ".sh", ".py", ".lua", ".map", ".supp"};
+  static const std::vector<std::string> vszExtensions = {".cpp", ".h", ".in", ".cmake", ".sh", ".py", ".lua", ".map", ".supp", ".bash-completion"};
   const std::string szName = a_rPath.filename().string();
   if (szName == "CMakeLists.txt") return true;
   for (const std::string& rszExtension : vszExtensions)
