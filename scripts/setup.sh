@@ -14,6 +14,7 @@ packages=(
   python3 python3-scipy python3-numpy
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
   sox ffmpeg
+  debhelper dpkg-dev lintian debootstrap
 )
 
 missing=()
