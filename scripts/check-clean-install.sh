@@ -75,12 +75,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+mirror_reachable() {
+  local probe=$cache/Release.probe status=0
+  timeout 30 /usr/lib/apt/apt-helper download-file "$mirror/dists/$suite/Release" "$probe" >/dev/null 2>&1 || status=1
+  rm -f "$probe"
+  return $status
+}
+
 if [[ ! -f "$base" ]]; then
-  if ! timeout 30 /usr/lib/apt/apt-helper download-file "$mirror/dists/$suite/Release" "$cache/Release.probe" >/dev/null 2>&1; then
-    rm -f "$cache/Release.probe"
-    skip "cannot reach the Debian mirror $mirror"
-  fi
-  rm -f "$cache/Release.probe"
+  mirror_reachable || skip "debootstrap cannot reach the Debian mirror $mirror"
   tree=$(mktemp -d "$cache/debootstrap.XXXXXX")
   chmod 755 "$tree"
   echo "debootstrap --variant=minbase $suite from $mirror (once; kept in $base)"
@@ -133,7 +136,10 @@ in_tree() {
 fail() { echo "clean-install test FAILED: $*" >&2; exit 1; }
 
 echo "--- apt-get update, install ${packages[*]}"
-in_tree "apt-get update -qq"
+if ! in_tree "apt-get update -qq"; then
+  mirror_reachable || skip "apt in the fresh tree cannot reach the Debian mirror $mirror"
+  fail "apt-get update"
+fi
 in_tree "cd $test_dir && apt-get install -y -q ./graviq_*.deb ./mavix-graviq-vst_*.deb ./mavix-graviq-lv2_*.deb" >"$cache/install.log" 2>&1 ||
   { tail -n 30 "$cache/install.log" >&2; fail "installing the packages"; }
 # The test's own tools, not dependencies of ours.
