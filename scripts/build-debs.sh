@@ -27,6 +27,8 @@ fi
 # so it works on a copy and leaves SOURCE_TREE and its folder as they were.
 work=$(mktemp -d "${TMPDIR:-/tmp}/mavix-graviq-debs.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Open to all: run as root, the test suite runs graviq as nobody here too.
+chmod 755 "$work"
 mkdir "$work/mavix-graviq"
 tar -C "$source_tree" --exclude=./.git --exclude=./build -cf - . | tar -C "$work/mavix-graviq" -xf -
 
