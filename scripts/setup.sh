@@ -15,6 +15,7 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
   sox ffmpeg
   groff-base bash-completion git
+  debhelper dpkg-dev lintian debootstrap
 )
 
 missing=()
