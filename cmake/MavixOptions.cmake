@@ -34,7 +34,10 @@ if(MAVIX_STATIC_RUNTIME)
   if(MAVIX_SANITIZE OR MAVIX_FUZZ)
     message(FATAL_ERROR "MAVIX_STATIC_RUNTIME is for plain builds: sanitizer runtimes need the shared C++ runtime")
   endif()
-  add_link_options(-static-libstdc++ -static-libgcc)
+  # The runtime's archives are built in sections; dropping those nothing uses
+  # also drops what they need of a newer glibc (std::random_device's
+  # arc4random, glibc 2.36).
+  add_link_options(-static-libstdc++ -static-libgcc -Wl,--gc-sections)
 endif()
 
 # The same commit built in two folders gives the same bytes: file names in
