@@ -3,6 +3,7 @@
 # Installs Mavix Graviq from the portable archive this script comes with, and
 # removes it again (--uninstall). What it installs, and every folder it had to
 # create, goes into a manifest, so that removing takes exactly that away.
+if [ -z "${BASH_VERSION:-}" ]; then exec bash "$0" "$@"; fi
 set -eu
 
 usage() {
