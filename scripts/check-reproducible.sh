@@ -66,7 +66,10 @@ while IFS= read -r name; do
   differ=1
   if unpack "$a" "$work/a/$name" && unpack "$b" "$work/b/$name"; then
     diff "$work/a/$name.listing" "$work/b/$name.listing" | sed 's/^/        header: /' || true
-    diff -rq "$work/a/$name" "$work/b/$name" | sed "s|$work/[ab]/||g; s/^/        /" || true
+    diff -rq "$work/a/$name" "$work/b/$name" |
+      sed "s|^Files $work/a/$name/\(.*\) and .* differ\$|member \1 differs|;
+           s|^Only in $work/a/$name|only in the first: |; s|^Only in $work/b/$name|only in the second: |;
+           s/^/        /" || true
   elif [[ $name == SHA256SUMS ]]; then
     diff "$a" "$b" | sed 's/^/        /' || true
   fi
