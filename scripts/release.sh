@@ -14,7 +14,7 @@ cd "$root"
 fail() { echo "release.sh: $*" >&2; exit 1; }
 
 git rev-parse --git-dir >/dev/null 2>&1 || fail "$root is not a git checkout"
-[[ -x $root/scripts/build-debs.sh ]] || fail "scripts/build-debs.sh is missing; it builds the Debian packages"
+[[ -x $root/scripts/build-debs.sh ]] || fail "scripts/build-debs.sh is missing or not executable; it builds the Debian packages"
 [[ -x $root/scripts/package-archive.sh ]] || fail "scripts/package-archive.sh is missing"
 changes=$(git status --porcelain --untracked-files=normal)
 if [[ -n $changes ]]; then
