@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang pkg-config
+  cmake ninja-build g++ clang pkg-config git binutils
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev
   libcurl4-openssl-dev libicu-dev libcpp-httplib-dev
