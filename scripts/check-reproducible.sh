@@ -4,11 +4,14 @@
 # two clones in different folders, with the same SOURCE_DATE_EPOCH and no
 # compiler cache, and compares the two dist/ folders byte for byte. On a
 # difference it names the files and, inside archives and packages, the members
-# that differ. Only committed work is checked: the clones hold HEAD.
+# that differ. Only committed work is checked: the clones hold HEAD. Given a
+# folder, it leaves the first release's files there for the checks that follow
+# (scripts/test.sh installs them).
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 head=$(git -C "$root" rev-parse HEAD)
+keep=${1:-}
 
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck"
@@ -80,3 +83,8 @@ if ((differ)); then
   exit 1
 fi
 echo "== Both releases are identical, byte for byte ($(ls -A "$first/dist" | wc -l) files)"
+if [[ -n $keep ]]; then
+  rm -rf "$keep"
+  mkdir -p "$(dirname "$keep")"
+  cp -a "$first/dist" "$keep"
+fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine and runs every test: GCC and Clang builds, the
-# sanitizer runs (address and undefined; thread where threads meet) and
-# short fuzzing runs of the parsers of outside input.
+# sanitizer runs (address and undefined; thread where threads meet), short
+# fuzzing runs of the parsers of outside input, and the release: made twice
+# and compared byte for byte, its packages installed on a fresh Debian 12 and
+# purged, its archive installed and uninstalled.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${MAVIX_BUILD_ROOT:-$root/build}
@@ -34,4 +36,10 @@ if [[ -f "$root/fuzz/run.sh" ]]; then
   CC=clang CXX=clang++ "$root/scripts/build.sh" "$out/fuzz" -DMAVIX_FUZZ=ON -DMAVIX_BUILD_TESTS=OFF -DMAVIX_BUILD_TOOLS=OFF
   "$root/fuzz/run.sh" "$out/fuzz" "${MAVIX_FUZZ_SECONDS:-60}"
 fi
+step "Release: made twice and compared, then installed on a fresh Debian 12 and from the archive"
+release="$out/release"
+"$root/scripts/check-reproducible.sh" "$release"
+"$root/scripts/check-clean-install.sh" "$release"
+"$root/scripts/check-archive.sh" "$release"/mavix-graviq-*-linux-x86_64.tar.gz
+
 step "All test runs passed"
