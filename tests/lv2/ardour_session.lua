@@ -52,7 +52,11 @@ local function preset_band(b)
   return (b % 5 - 2) * 1.5
 end
 
-if mode == "create" then
+-- Each step runs in a function of its own, so that no Lua value still holds
+-- a track, processor or plug-in of the session when it closes: collected
+-- afterwards, such a value would free memory the closed session freed
+-- already.
+local function create()
   local session = create_session(dir, "session", 48000)
   if not session then fail("no session created") end
   local tracks = session:new_audio_track(2, 2, nil, 1, "Tone", ARDOUR.PresentationInfo.max_order,
@@ -67,8 +71,9 @@ if mode == "create" then
   if not ARDOUR.LuaAPI.set_processor_param(eq, band_1000hz, 4) then fail("the band was not set") end
   bounce(session, export_dir)
   session:save_state("", false, false, false, false, false)
-  close_session()
-elseif mode == "reopen" then
+end
+
+local function reopen()
   local session = load_session(dir, "session")
   if not session then fail("the session did not load") end
   local eq = equaliser(session)
@@ -93,8 +98,16 @@ elseif mode == "reopen" then
     end
     bounce(session, preset_dir)
   end
-  close_session()
+end
+
+if mode == "create" then
+  create()
+elseif mode == "reopen" then
+  reopen()
 else
   fail("usage: create|reopen SESSION_DIR PLUGIN_URI EXPORT_DIR [PRESET_LABEL PRESET_EXPORT_DIR]")
 end
+collectgarbage()
+collectgarbage()
+close_session()
 print("ok: " .. mode)
