@@ -1,27 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
+#include "engine/ParameterTable.h"
 
-#include "engine/ParameterModel.h"
-
+// A parameter's names and unit by tag, from its row; "" for a tag that names
+// no parameter.
 namespace Mavix {
 
-// A fixed 8-character text field as the host sees it: padded with NUL bytes,
-// no terminator when all eight characters are used.
-struct SParamField {
-  char ach[8];
-};
-
-// Names and units, ordered by tag (entry tag - 2).
-extern const SParamField g_aParamNames[TAG_COUNT];
-extern const SParamField g_aParamUnits[TAG_COUNT];
-
-// The whole name of a parameter ("31.5 Hz", "Input Gain"): the host's
-// 8-character field cuts some short, formats with room for more use this.
-const char* ParamFullName(int a_nTag);
-// The parameter's identifier for formats that name parameters by symbol:
-// lower case, '_' for spaces and points ("band_31_5hz", "input_gain").
-std::string ParamSymbol(int a_nTag);
+// The host's 8-character field ("Input Ga", "Low Cut " with its blank).
+constexpr const char* ParamName(int a_nTag) { return ParamRowOf(a_nTag) ? ParamRowOf(a_nTag)->szName : ""; }
+constexpr const char* ParamUnit(int a_nTag) { return ParamRowOf(a_nTag) ? ParamRowOf(a_nTag)->szUnit : ""; }
+// The whole name ("31.5 Hz", "Input Gain"), for formats with room for more.
+constexpr const char* ParamFullName(int a_nTag) {
+  return ParamRowOf(a_nTag) ? ParamRowOf(a_nTag)->szFullName : "";
+}
+// The identifier for formats that name parameters by symbol ("band_31_5hz").
+constexpr const char* ParamSymbol(int a_nTag) { return ParamRowOf(a_nTag) ? ParamRowOf(a_nTag)->szSymbol : ""; }
 
 }  // namespace Mavix

@@ -67,22 +67,27 @@ constexpr bool IsOversamplingIndex(int32_t a_nIndex) {
 }
 constexpr int OversamplingFactor(int32_t a_nIndex) { return 1 << a_nIndex; }
 
-// The index a value gives: the normalised value goes to the nearest index
-// (3v + 0.5 truncated), the plain value is truncated. Truncation saturates
-// instead of overflowing; NaN gives -1, an index that selects no factor.
-inline int32_t OversamplingIndex(float a_fValue, bool a_bNormalised) {
-  const float fIndex = a_bNormalised ? 3.0f * a_fValue + 0.5f : a_fValue;
+// The index a choice of a_nCount texts takes from a value: the normalised
+// value goes to the nearest index ((n - 1)v + 0.5 truncated), the plain value
+// is truncated. Truncation saturates instead of overflowing; NaN gives -1, an
+// index that selects nothing.
+inline int32_t ChoiceIndex(float a_fValue, bool a_bNormalised, int a_nCount) {
+  const float fIndex = a_bNormalised ? static_cast<float>(a_nCount - 1) * a_fValue + 0.5f : a_fValue;
   if (std::isnan(fIndex)) return -1;
   if (fIndex >= 2147483648.0f) return INT32_MAX;
   if (fIndex <= -2147483648.0f) return INT32_MIN;
   return static_cast<int32_t>(fIndex);
 }
 // The normalised form of a plain index.
-constexpr float OversamplingNormalised(float a_fIndex) { return a_fIndex / 3.0f; }
+constexpr float ChoiceNormalised(float a_fIndex, int a_nCount) {
+  return a_fIndex / static_cast<float>(a_nCount - 1);
+}
 
-// The normalised form of a value given in either form: only Oversampling differs.
-constexpr float Normalised(int a_nTag, float a_fValue, bool a_bNormalised) {
-  return !a_bNormalised && a_nTag == TAG_OVERSAMPLING ? OversamplingNormalised(a_fValue) : a_fValue;
+inline int32_t OversamplingIndex(float a_fValue, bool a_bNormalised) {
+  return ChoiceIndex(a_fValue, a_bNormalised, OVERSAMPLING_INDEX_COUNT);
+}
+constexpr float OversamplingNormalised(float a_fIndex) {
+  return ChoiceNormalised(a_fIndex, OVERSAMPLING_INDEX_COUNT);
 }
 
 }  // namespace ParamModel

@@ -6,6 +6,7 @@
 
 #include "engine/FloatEnvironment.h"
 #include "engine/ParamTexts.h"
+#include "engine/ParamValues.h"
 
 namespace Mavix {
 
@@ -14,9 +15,9 @@ namespace {
 constexpr double k_fOverloadThreshold = 0.707;
 constexpr float k_fMinSampleRate = 1.0f;
 
-void _FieldWrite(const SParamField& a_rField, char* a_szText) {
+void _FieldWrite(const char* a_szField, char* a_szText) {
   int i = 0;
-  for (; i < 8 && a_rField.ach[i] != '\0'; ++i) a_szText[i] = a_rField.ach[i];
+  for (; i < 8 && a_szField[i] != '\0'; ++i) a_szText[i] = a_szField[i];
   a_szText[i] = '\0';
 }
 
@@ -32,15 +33,15 @@ void CPluginDSP::ParamStore(int a_nTag, float a_fValue, bool a_bNormalised) {
 float CPluginDSP::ParamLoad(int a_nTag, bool a_bNormalised) const { return _store.Load(a_nTag, a_bNormalised); }
 
 float CPluginDSP::ParamNormalised(int a_nTag, float a_fValue, bool a_bNormalised) {
-  return ParamModel::Normalised(a_nTag, a_fValue, a_bNormalised);
+  return Mavix::ParamNormalised(a_nTag, a_fValue, a_bNormalised);
 }
 
 void CPluginDSP::ParamNameWrite(int a_nTag, char* a_szText) {
-  if (IsParamTag(a_nTag)) _FieldWrite(g_aParamNames[a_nTag - TAG_FIRST], a_szText);
+  if (IsParamTag(a_nTag)) _FieldWrite(ParamName(a_nTag), a_szText);
 }
 
 void CPluginDSP::ParamUnitsWrite(int a_nTag, char* a_szText) {
-  if (IsParamTag(a_nTag)) _FieldWrite(g_aParamUnits[a_nTag - TAG_FIRST], a_szText);
+  if (IsParamTag(a_nTag)) _FieldWrite(ParamUnit(a_nTag), a_szText);
 }
 
 void CPluginDSP::ParamDisplayWrite(int a_nTag, char* a_szText) const { _store.DisplayWrite(a_nTag, a_szText); }

@@ -5,58 +5,58 @@
 
 #include "engine/ParamTexts.h"
 #include "engine/ParameterModel.h"
-#include "shell/TagTable.h"
 
 namespace Mavix::LV2 {
 
-namespace {
-
-// Half the band range in dB, as the store's display texts read it.
-double _HalfRange(bool a_bScaleWide) { return a_bScaleWide ? 12.0 : 6.0; }
-
-bool _IsBand(int a_nTag) { return a_nTag >= TAG_BAND_FIRST && a_nTag <= TAG_BAND_LAST; }
-
-}  // namespace
-
 int TagOfPort(uint32_t a_nPort) {
   if (a_nPort < PORT_PARAM_FIRST || a_nPort >= PORT_PARAM_FIRST + PORT_PARAM_COUNT) return 0;
-  return TAG_TABLE[a_nPort - PORT_PARAM_FIRST];
+  return PARAM_TABLE[a_nPort - PORT_PARAM_FIRST].nTag;
 }
 
 uint32_t PortOfTag(int a_nTag) {
   for (uint32_t i = 0; i < PORT_PARAM_COUNT; ++i)
-    if (TAG_TABLE[i] == a_nTag) return PORT_PARAM_FIRST + i;
+    if (PARAM_TABLE[i].nTag == a_nTag) return PORT_PARAM_FIRST + i;
   return PORT_COUNT;
 }
 
 std::string PortSymbol(uint32_t a_nPort) {
-  const int nTag = TagOfPort(a_nPort);
-  if (nTag == 0) return {};
-  return nTag == TAG_BYPASS ? "enabled" : ParamSymbol(nTag);
+  const SParamRow* pRow = ParamRowOf(TagOfPort(a_nPort));
+  if (!pRow) return {};
+  return pRow->bLV2Enabled ? "enabled" : pRow->szSymbol;
 }
 
 float StoreValueOfPort(int a_nTag, float a_fPortValue, bool a_bScaleWide) {
-  if (_IsBand(a_nTag)) {
-    const double h = _HalfRange(a_bScaleWide);
-    return static_cast<float>(std::clamp((static_cast<double>(a_fPortValue) + h) / (2.0 * h), 0.0, 1.0));
+  const SParamRow* pRow = ParamRowOf(a_nTag);
+  if (!pRow) return a_fPortValue;
+  switch (pRow->eKind) {
+    case eParamKind::BandGain: {
+      const double h = ParamModel::BandRangeDb(a_bScaleWide);
+      return static_cast<float>(std::clamp((static_cast<double>(a_fPortValue) + h) / (2.0 * h), 0.0, 1.0));
+    }
+    case eParamKind::GainFactor: return a_fPortValue / 2.0f;
+    case eParamKind::Toggle:
+      if (pRow->bLV2Enabled) return a_fPortValue != 0.0f ? 0.0f : 1.0f;
+      return a_fPortValue;
+    case eParamKind::Choice: return a_fPortValue;
   }
-  switch (a_nTag) {
-    case TAG_INPUT_GAIN: return a_fPortValue / 2.0f;
-    case TAG_BYPASS: return a_fPortValue != 0.0f ? 0.0f : 1.0f;
-    default: return a_fPortValue;
-  }
+  return a_fPortValue;
 }
 
 float PortValueOfStore(int a_nTag, float a_fStoreValue, bool a_bScaleWide) {
-  if (_IsBand(a_nTag)) {
-    const double h = _HalfRange(a_bScaleWide);
-    return static_cast<float>(static_cast<double>(a_fStoreValue) * 2.0 * h - h);
+  const SParamRow* pRow = ParamRowOf(a_nTag);
+  if (!pRow) return a_fStoreValue;
+  switch (pRow->eKind) {
+    case eParamKind::BandGain: {
+      const double h = ParamModel::BandRangeDb(a_bScaleWide);
+      return static_cast<float>(static_cast<double>(a_fStoreValue) * 2.0 * h - h);
+    }
+    case eParamKind::GainFactor: return a_fStoreValue * 2.0f;
+    case eParamKind::Toggle:
+      if (pRow->bLV2Enabled) return a_fStoreValue != 0.0f ? 0.0f : 1.0f;
+      return a_fStoreValue;
+    case eParamKind::Choice: return a_fStoreValue;
   }
-  switch (a_nTag) {
-    case TAG_INPUT_GAIN: return a_fStoreValue * 2.0f;
-    case TAG_BYPASS: return a_fStoreValue != 0.0f ? 0.0f : 1.0f;
-    default: return a_fStoreValue;
-  }
+  return a_fStoreValue;
 }
 
 }  // namespace Mavix::LV2

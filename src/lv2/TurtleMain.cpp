@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the bundle's manifest.ttl and the plug-in description from the
-// parameter model: names, units, defaults and the texts of the choices come
-// from the parameter store and its texts, the ranges from the port mapping.
+// parameter table: each port's names, default, range, unit and labelled
+// values follow from its row and kind, through the port mapping.
 //
 //   mavix_lv2_turtle BUNDLE_DIR DSP_BINARY UI_BINARY
 
@@ -11,8 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/ParamTexts.h"
-#include "engine/ParameterStore.h"
+#include "engine/ParamValues.h"
 #include "lv2/AnalyserProtocol.h"
 #include "lv2/PortModel.h"
 #include "product/ProductConstants.h"
@@ -22,27 +21,9 @@ namespace {
 using namespace Mavix;
 using namespace Mavix::LV2;
 
-struct SPortText {
-  std::string symbol, name;
-};
-
-std::string _Trimmed(const SParamField& a_rField) {
-  std::string sz(a_rField.ach, strnlen(a_rField.ach, sizeof a_rField.ach));
-  while (!sz.empty() && sz.back() == ' ') sz.pop_back();
-  return sz;
-}
-
-// The Enabled port is Bypass turned round, so it has a name of its own.
-SPortText _PortText(int a_nTag) {
-  return {PortSymbol(PortOfTag(a_nTag)), a_nTag == TAG_BYPASS ? "Enabled" : ParamFullName(a_nTag)};
-}
-
-// What the store displays for a plain value of a tag.
 std::string _DisplayOf(int a_nTag, float a_fPlain) {
-  CParameterStore store;
-  store.Store(a_nTag, a_fPlain, false);
   char szText[9] = {};
-  store.DisplayWrite(a_nTag, szText);
+  ParamDisplayWrite(a_nTag, a_fPlain, false, szText);
   return szText;
 }
 
@@ -54,41 +35,48 @@ std::string _Number(float a_f) {
   return s;
 }
 
-std::string _ScalePoint(int a_nTag, float a_fPlain) {
-  return "[ rdfs:label \"" + _DisplayOf(a_nTag, a_fPlain) + "\" ; rdf:value " + _Number(a_fPlain) + " ]";
+// One labelled value per text of a switch or choice.
+std::string _ScalePoints(const SParamRow& a_rRow) {
+  std::string sz = "    lv2:scalePoint ";
+  for (int i = 0; i < a_rRow.TextCount(); ++i) {
+    const float fPlain = static_cast<float>(i);
+    sz += "[ rdfs:label \"" + _DisplayOf(a_rRow.nTag, fPlain) + "\" ; rdf:value " + _Number(fPlain) + " ]" +
+          (i + 1 < a_rRow.TextCount() ? ",\n      " : " ;\n");
+  }
+  return sz;
 }
 
 void _ControlPort(std::ostream& a_rOut, uint32_t a_nPort) {
-  const int nTag = TagOfPort(a_nPort);
-  const CParameterStore defaults;
-  const float fDefault = PortValueOfStore(nTag, defaults.Load(nTag, false), defaults.Scale());
-  const SPortText text = _PortText(nTag);
-  const std::string szUnit = _Trimmed(g_aParamUnits[nTag - TAG_FIRST]);
+  const SParamRow& rRow = *ParamRowOf(TagOfPort(a_nPort));
+  const int nTag = rRow.nTag;
+  const float fDefault = PortValueOfStore(nTag, rRow.fDefault, ParamRowOf(TAG_SCALE)->fDefault != 0.0f);
   float fMin = 0.0f, fMax = 1.0f;
   std::string szExtra;
-  if (szUnit == "dB") {
-    fMin = PortValueOfStore(nTag, 0.0f, true);
-    fMax = PortValueOfStore(nTag, 1.0f, true);
-    szExtra = "    units:unit units:db ;\n";
-  } else if (nTag == TAG_INPUT_GAIN) {
-    fMax = PortValueOfStore(nTag, 1.0f, false);
-    szExtra = "    units:unit units:coef ;\n";
-  } else if (nTag == TAG_OVERSAMPLING) {
-    fMax = 3.0f;
-    szExtra = "    lv2:portProperty lv2:integer, lv2:enumeration ;\n    lv2:scalePoint ";
-    for (int i = 0; i <= 3; ++i)
-      szExtra += _ScalePoint(nTag, static_cast<float>(i)) + (i < 3 ? ",\n      " : " ;\n");
-  } else if (nTag == TAG_SCALE) {
-    szExtra = "    lv2:portProperty lv2:toggled, lv2:integer ;\n    lv2:scalePoint " + _ScalePoint(nTag, 0.0f) +
-              ",\n      " + _ScalePoint(nTag, 1.0f) + " ;\n";
-  } else {
-    szExtra = "    lv2:portProperty lv2:toggled, lv2:integer ;\n";
-    if (nTag == TAG_BYPASS) szExtra += "    lv2:designation lv2:enabled ;\n";
+  switch (rRow.eKind) {
+    case eParamKind::BandGain:
+      fMin = PortValueOfStore(nTag, 0.0f, true);
+      fMax = PortValueOfStore(nTag, 1.0f, true);
+      szExtra = "    units:unit units:db ;\n";
+      break;
+    case eParamKind::GainFactor:
+      fMax = PortValueOfStore(nTag, 1.0f, false);
+      szExtra = "    units:unit units:coef ;\n";
+      break;
+    case eParamKind::Choice:
+      fMax = static_cast<float>(rRow.TextCount() - 1);
+      szExtra = "    lv2:portProperty lv2:integer, lv2:enumeration ;\n" + _ScalePoints(rRow);
+      break;
+    case eParamKind::Toggle:
+      // The host's enable switch is the inverse of the parameter: its texts
+      // would label the wrong ends, and hosts know what it means.
+      szExtra = "    lv2:portProperty lv2:toggled, lv2:integer ;\n";
+      szExtra += rRow.bLV2Enabled ? "    lv2:designation lv2:enabled ;\n" : _ScalePoints(rRow);
+      break;
   }
   a_rOut << "  [\n    a lv2:InputPort, lv2:ControlPort ;\n"
          << "    lv2:index " << a_nPort << " ;\n"
-         << "    lv2:symbol \"" << text.symbol << "\" ;\n"
-         << "    lv2:name \"" << text.name << "\" ;\n"
+         << "    lv2:symbol \"" << PortSymbol(a_nPort) << "\" ;\n"
+         << "    lv2:name \"" << (rRow.bLV2Enabled ? "Enabled" : rRow.szFullName) << "\" ;\n"
          << "    lv2:default " << _Number(fDefault) << " ;\n"
          << "    lv2:minimum " << _Number(fMin) << " ;\n"
          << "    lv2:maximum " << _Number(fMax) << " ;\n"

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lv2/UIBridge.h"
 
+#include "engine/ParamValues.h"
+
 namespace Mavix::LV2 {
 
 CUIBridge::CUIBridge(LV2UI_Write_Function a_fnWrite, LV2UI_Controller a_pController, const LV2UI_Touch* a_pTouch,
                      const LV2UI_Resize* a_pResize, float a_fHostRate)
     : _fnWrite(a_fnWrite), _pController(a_pController), _pTouch(a_pTouch), _pResize(a_pResize),
       _fHostRate(a_fHostRate) {
-  const CParameterStore defaults;
-  for (int nTag = TAG_FIRST; nTag <= TAG_LAST; ++nTag)
-    _afPort[PortOfTag(nTag)] = PortValueOfStore(nTag, defaults.Load(nTag, false), defaults.Scale());
+  const bool bScaleWide = ParamRowOf(TAG_SCALE)->fDefault != 0.0f;
+  for (const SParamRow& rRow : PARAM_TABLE)
+    _afPort[PortOfTag(rRow.nTag)] = PortValueOfStore(rRow.nTag, rRow.fDefault, bScaleWide);
 }
 
 void CUIBridge::PortValueTake(uint32_t a_nPort, float a_fValue) {
@@ -37,14 +39,12 @@ void CUIBridge::paramAutomationEnd(int32_t a_nTag) {
   if (_pTouch && nPort < PORT_COUNT) _pTouch->touch(_pTouch->handle, nPort, false);
 }
 
-// The controller speaks normalised values; the store turns one into its
-// plain value, and the port mapping into the port's unit.
+// The controller speaks normalised values; the parameter's kind turns one
+// into its plain value, and the port mapping into the port's unit.
 void CUIBridge::paramValueSet(int32_t a_nTag, float a_fValue) {
   const uint32_t nPort = PortOfTag(a_nTag);
   if (nPort >= PORT_COUNT) return;
-  CParameterStore store;
-  store.Store(a_nTag, a_fValue, true);
-  const float fPort = PortValueOfStore(a_nTag, store.Load(a_nTag, false), _ScaleWide());
+  const float fPort = PortValueOfStore(a_nTag, ParamPlain(a_nTag, a_fValue, true), _ScaleWide());
   _afPort[nPort] = fPort;
   _fnWrite(_pController, nPort, sizeof fPort, 0, &fPort);
 }
@@ -53,7 +53,7 @@ float CUIBridge::paramValueGet(int32_t a_nTag) {
   if (a_nTag == TAG_INDICATOR) return _afPort[PORT_INDICATOR] != 0.0f ? 1.0f : 0.0f;
   const uint32_t nPort = PortOfTag(a_nTag);
   if (nPort >= PORT_COUNT) return 0.0f;
-  return ParamModel::Normalised(a_nTag, StoreValueOfPort(a_nTag, _afPort[nPort], _ScaleWide()), false);
+  return ParamNormalised(a_nTag, StoreValueOfPort(a_nTag, _afPort[nPort], _ScaleWide()), false);
 }
 
 void CUIBridge::setHostEditorSize(int32_t a_nWidth, int32_t a_nHeight) {

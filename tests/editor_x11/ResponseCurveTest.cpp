@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "editor/x11/EditorLayout.h"
@@ -178,6 +179,15 @@ TEST(EditorLayout, EveryBandCentreSitsOnItsFrequency) {
     EXPECT_NEAR(Layout::XToFrequency(x) / _CentreHz(b), 1.0, 1e-12) << "band " << b;
     EXPECT_EQ(Layout::TagAt(static_cast<int>(x), static_cast<int>(Layout::ValueToY(0.5))), 2 + b);
   }
+}
+
+// A fader shows a stored value where the curve and the engine take it: the
+// nearer end beyond 0..1, and NaN at 0 dB, not at the bottom.
+TEST(EditorLayout, FadersSitWhereTheEngineTakesTheValue) {
+  namespace Layout = Mavix::EditorLayout;
+  const std::pair<double, double> aCases[] = {
+      {std::nan(""), 0.5}, {-1.0, 0.0}, {7.0, 1.0}, {0.25, 0.25}};
+  for (const auto& [fStored, fTaken] : aCases) EXPECT_EQ(Layout::ValueToY(fStored), Layout::ValueToY(fTaken)) << fStored;
 }
 
 }  // namespace

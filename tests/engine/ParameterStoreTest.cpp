@@ -83,7 +83,7 @@ TEST(ParameterStore, FullNamesAndSymbolsByTag) {
   };
   for (const SCase& c : aCases) {
     EXPECT_STREQ(ParamFullName(c.nTag), c.szName);
-    EXPECT_EQ(ParamSymbol(c.nTag), c.szSymbol);
+    EXPECT_STREQ(ParamSymbol(c.nTag), c.szSymbol);
   }
 }
 

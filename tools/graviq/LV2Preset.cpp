@@ -42,7 +42,7 @@ void LV2PresetSave(CPluginInstance& a_rPlugin, std::string const& a_rszBundle, s
 
 #else
 
-#include "engine/ParameterStore.h"
+#include "engine/ParamValues.h"
 #include "lv2/PortModel.h"
 
 namespace Graviq {
@@ -108,14 +108,16 @@ std::string _FileStem(std::string const& a_rszLabel) {
 // parameter at index i is port PORT_PARAM_FIRST + i; the port value comes
 // from the exact parameter through the edition's own mapping.
 std::string _PortValues(CPluginInstance& a_rPlugin) {
-  Mavix::CParameterStore store;
-  for (uint32_t i = 0; i < LV2::PORT_PARAM_COUNT; ++i)
-    store.Store(LV2::TagOfPort(LV2::PORT_PARAM_FIRST + i), a_rPlugin.ParamGet(static_cast<int>(i)), true);
+  const auto fnPlain = [&](int a_nTag) {
+    const uint32_t nIndex = LV2::PortOfTag(a_nTag) - LV2::PORT_PARAM_FIRST;
+    return Mavix::ParamPlain(a_nTag, a_rPlugin.ParamGet(static_cast<int>(nIndex)), true);
+  };
+  const bool bScaleWide = fnPlain(Mavix::TAG_SCALE) != 0.0f;
   std::string sz;
   for (uint32_t i = 0; i < LV2::PORT_PARAM_COUNT; ++i) {
     const uint32_t nPort = LV2::PORT_PARAM_FIRST + i;
     const int nTag = LV2::TagOfPort(nPort);
-    const float fValue = LV2::PortValueOfStore(nTag, store.Load(nTag, false), store.Scale());
+    const float fValue = LV2::PortValueOfStore(nTag, fnPlain(nTag), bScaleWide);
     // A port value is a number; the store keeps a NaN a patch gave it.
     if (!std::isfinite(fValue))
       throw CToolError("cannot write an LV2 preset: the parameter " + std::to_string(i) + " (" +

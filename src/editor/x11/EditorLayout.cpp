@@ -23,17 +23,16 @@ constexpr int k_nInputWidth = 36;
 
 constexpr double k_fTravel = FADER_BOTTOM - FADER_TOP;
 
-struct SSwitch {
-  int nTag;
-  const char* szTitle;
+struct SSwitches {
+  const SParamRow* apRow[SWITCH_COUNT];
 };
-constexpr SSwitch k_aSwitches[SWITCH_COUNT] = {
-    {TAG_SCALE, "Scale"},
-    {TAG_LOW_CUT, "Low Cut"},
-    {TAG_HIGH_QUALITY, "High Quality"},
-    {TAG_OVERSAMPLING, "Oversampling"},
-    {TAG_BYPASS, "Bypass"},
-};
+constexpr SSwitches k_switches = [] {
+  SSwitches switches{};
+  int s = 0;
+  for (const SParamRow& rRow : PARAM_TABLE)
+    if (!rRow.IsFader()) switches.apRow[s++] = &rRow;
+  return switches;
+}();
 
 const char* const k_aszAxisLabels[BAND_COUNT] = {
     "15",   "20",    "25",   "31.5", "40",   "50",  "63",  "80",   "100",   "125", "160",
@@ -68,8 +67,8 @@ SRect SwitchArea(int a_nSwitch) {
           k_nSwitchHeight};
 }
 
-int SwitchTag(int a_nSwitch) { return k_aSwitches[a_nSwitch].nTag; }
-const char* SwitchTitle(int a_nSwitch) { return k_aSwitches[a_nSwitch].szTitle; }
+int SwitchTag(int a_nSwitch) { return k_switches.apRow[a_nSwitch]->nTag; }
+const char* SwitchTitle(int a_nSwitch) { return k_switches.apRow[a_nSwitch]->szFullName; }
 
 SRect BandColumn(int a_nBand) {
   return {BANDS_X + a_nBand * COLUMN_WIDTH, FADER_TOP - THUMB_HEIGHT, COLUMN_WIDTH,
@@ -83,7 +82,9 @@ SRect InputColumn() {
 int ColumnCentreX(const SRect& a_rColumn) { return a_rColumn.x + a_rColumn.w / 2; }
 
 double ValueToY(double a_fValue) {
-  const double v = std::isnan(a_fValue) ? 0.0 : std::clamp(a_fValue, 0.0, 1.0);
+  // A stored value outside 0..1 sits at the nearer end, NaN at unity, where
+  // the engine and the curve put it.
+  const double v = std::isnan(a_fValue) ? ParamModel::UNITY : std::clamp(a_fValue, 0.0, 1.0);
   return FADER_BOTTOM - v * k_fTravel;
 }
 
@@ -111,7 +112,7 @@ int TagAt(int a_nX, int a_nY) {
   return 0;
 }
 
-bool IsFaderTag(int a_nTag) { return a_nTag >= TAG_BAND_FIRST && a_nTag <= TAG_INPUT_GAIN; }
+bool IsFaderTag(int a_nTag) { return ParamRowOf(a_nTag) && ParamRowOf(a_nTag)->IsFader(); }
 
 SRect FaderColumn(int a_nTag) {
   return a_nTag == TAG_INPUT_GAIN ? InputColumn() : BandColumn(a_nTag - TAG_BAND_FIRST);

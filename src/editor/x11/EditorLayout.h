@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/ParameterTable.h"
+
 // Where everything sits in the editor window, and how fader values map to
 // pixels. Pure arithmetic: nothing here touches X or cairo.
 
@@ -42,7 +44,12 @@ SRect PeakHoldArea();
 SRect SizeArea();
 
 // Switches from left to right and the tags they show.
-inline constexpr int SWITCH_COUNT = 5;
+// The switches are the parameters that are not faders, in the host's order.
+inline constexpr int SWITCH_COUNT = [] {
+  int n = 0;
+  for (const SParamRow& rRow : PARAM_TABLE) n += !rRow.IsFader();
+  return n;
+}();
 int SwitchTag(int a_nSwitch);
 const char* SwitchTitle(int a_nSwitch);
 

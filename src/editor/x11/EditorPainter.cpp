@@ -85,8 +85,8 @@ void _AreaBegin(cairo_t* a_pCairo, const SRect& a_rArea) {
   _Fill(a_pCairo, a_rArea, k_panel);
 }
 
-std::string _Field(const SParamField& a_rField) {
-  std::string sz(a_rField.ach, strnlen(a_rField.ach, sizeof a_rField.ach));
+std::string _Trimmed(const char* a_szField) {
+  std::string sz(a_szField);
   while (!sz.empty() && sz.back() == ' ') sz.pop_back();
   return sz;
 }
@@ -248,8 +248,8 @@ void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nRea
   if (a_nReadoutTag >= TAG_FIRST && a_nReadoutTag <= TAG_LAST) {
     char szValue[9];
     DisplayText(a_rValues, a_nReadoutTag, szValue);
-    std::string szReadout = _Field(g_aParamNames[a_nReadoutTag - TAG_FIRST]) + "   " + szValue;
-    const std::string szUnit = _Field(g_aParamUnits[a_nReadoutTag - TAG_FIRST]);
+    std::string szReadout = _Trimmed(ParamName(a_nReadoutTag)) + "   " + szValue;
+    const std::string szUnit = _Trimmed(ParamUnit(a_nReadoutTag));
     if (!szUnit.empty()) szReadout += " " + szUnit;
     _Colour(a_pCairo, k_accent);
     _Text(a_pCairo, 740, 29, szReadout.c_str(), 12, eAlign::Right, true);
