@@ -66,6 +66,11 @@ constexpr bool IsOversamplingIndex(int32_t a_nIndex) {
   return a_nIndex >= 0 && a_nIndex < OVERSAMPLING_INDEX_COUNT;
 }
 constexpr int OversamplingFactor(int32_t a_nIndex) { return 1 << a_nIndex; }
+// The factor after an index is stored: an index that selects no factor keeps
+// the factor in use.
+constexpr int OversamplingFactorAfter(int32_t a_nIndex, int a_nFactorInUse) {
+  return IsOversamplingIndex(a_nIndex) ? OversamplingFactor(a_nIndex) : a_nFactorInUse;
+}
 
 // The index a choice of a_nCount texts takes from a value: the normalised
 // value goes to the nearest index ((n - 1)v + 0.5 truncated), the plain value

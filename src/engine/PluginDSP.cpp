@@ -62,9 +62,7 @@ void CPluginDSP::SampleRateSet(float a_fRate) {
 }
 
 int CPluginDSP::ProcessingFactor() const {
-  const int32_t nIndex = _store.OversamplingIndex();
-  return ParamModel::IsOversamplingIndex(nIndex) ? ParamModel::OversamplingFactor(nIndex)
-                                                 : _nFactorInUse.load(std::memory_order_relaxed);
+  return ParamModel::OversamplingFactorAfter(_store.OversamplingIndex(), _nFactorInUse.load(std::memory_order_relaxed));
 }
 
 void CPluginDSP::MaxBlockSizeSet(int a_nFrames) {
@@ -77,13 +75,10 @@ void CPluginDSP::MaxBlockSizeSet(int a_nFrames) {
 void CPluginDSP::_ParametersTransfer(int a_nFrames) {
   _engine.BlockSizeSet(a_nFrames);
   _engine.BypassStep(_store.Bypass());
-  // An index that selects no factor keeps the factor in use.
-  const int32_t nIndex = _store.OversamplingIndex();
-  if (ParamModel::IsOversamplingIndex(nIndex)) {
-    const int nFactor = ParamModel::OversamplingFactor(nIndex);
-    _engine.OversamplingSet(nFactor);
-    _nFactorInUse.store(nFactor, std::memory_order_relaxed);
-  }
+  const int nFactor =
+      ParamModel::OversamplingFactorAfter(_store.OversamplingIndex(), _nFactorInUse.load(std::memory_order_relaxed));
+  _engine.OversamplingSet(nFactor);
+  _nFactorInUse.store(nFactor, std::memory_order_relaxed);
   _engine.InputGainSet(ParamModel::EffectiveGain(_store.InputGain()));
   _engine.HighQualitySet(_store.HighQuality());
   _engine.ScaleSet(_store.Scale());

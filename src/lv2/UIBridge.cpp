@@ -18,10 +18,9 @@ void CUIBridge::PortValueTake(uint32_t a_nPort, float a_fValue) {
   if (a_nPort < PORT_FLOAT_COUNT) _afPort[a_nPort] = a_fValue;
 }
 
-// An index that selects no factor keeps the factor in use, as in the engine.
 SProcessingRate CUIBridge::ProcessingRate() {
   const int32_t nIndex = ParamModel::OversamplingIndex(_afPort[PortOfTag(TAG_OVERSAMPLING)], false);
-  if (ParamModel::IsOversamplingIndex(nIndex)) _nFactorInUse = ParamModel::OversamplingFactor(nIndex);
+  _nFactorInUse = ParamModel::OversamplingFactorAfter(nIndex, _nFactorInUse);
   return {_fHostRate, _nFactorInUse};
 }
 
