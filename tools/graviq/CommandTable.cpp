@@ -45,6 +45,7 @@ bool _Dither(std::string const& a_rszValue) {
   return a_rszValue == "tpdf";
 }
 
+// Short names keep each option's parser on a line or two of its row.
 using SLine = SCommandLine;
 using SText = std::string;
 
