@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <utility>
 
 #include "GraviqRun.h"
 
@@ -116,6 +120,90 @@ INSTANTIATE_TEST_SUITE_P(
         SErrorCase{"missing argument", {"render", "in.wav"}, "wrong number of arguments", kMisuse},
         SErrorCase{"no command", {}, "no command given", kMisuse}),
     SCaseName());
+
+// Each command takes its own options only; the error names an option by its
+// short form where it has one, however it was typed.
+INSTANTIATE_TEST_SUITE_P(
+    OptionOfAnotherCommand, Misuse,
+    ::testing::Values(
+        SErrorCase{"size to render", {"render", "in.wav", "out.wav", "--size", "800x400"},
+                   "--size is not an option of render", kMisuse},
+        SErrorCase{"rate to render", {"render", "in.wav", "out.wav", "--rate=96000"}, "--rate is not an option of render", kMisuse},
+        SErrorCase{"block to state", {"state", "s.txp", "--block", "64"}, "--block is not an option of state", kMisuse},
+        SErrorCase{"output folder to state", {"state", "s.txp", "--output-folder", "sub"}, "-o is not an option of state", kMisuse},
+        SErrorCase{"format to params", {"params", "--format", "wav"}, "--format is not an option of params", kMisuse},
+        SErrorCase{"align to response", {"response", "r.png", "--align"}, "--align is not an option of response", kMisuse},
+        SErrorCase{"dither to response", {"response", "r.png", "--dither", "none"}, "--dither is not an option of response",
+                   kMisuse},
+        SErrorCase{"rate to demo", {"demo", "sub", "--rate", "48000"}, "--rate is not an option of demo", kMisuse},
+        SErrorCase{"jobs to demo", {"demo", "sub", "--jobs", "2"}, "-j is not an option of demo", kMisuse},
+        SErrorCase{"strip metadata to demo", {"--strip-metadata", "demo", "sub"}, "--strip-metadata is not an option of demo",
+                   kMisuse}),
+    SCaseName());
+
+// The options a command's help has a line for ("  -j, --jobs N     ..."):
+// each form by the name of its value, empty for a flag.
+std::vector<std::pair<std::string, std::string>> _HelpOptions(std::string const& a_rszHelp) {
+  std::vector<std::pair<std::string, std::string>> vOptions;
+  std::istringstream lines(a_rszHelp);
+  for (std::string szLine; std::getline(lines, szLine);) {
+    if (szLine.rfind("  -", 0) != 0) continue;
+    std::istringstream words(szLine);
+    std::string szFirst, szLong, szValue;
+    words >> szFirst;
+    const bool bShort = szFirst.back() == ',';
+    if (bShort)
+      words >> szLong;
+    else
+      szLong = szFirst;
+    words >> szValue;
+    if (szValue.empty() || !std::isupper(static_cast<unsigned char>(szValue[0]))) szValue.clear();
+    vOptions.emplace_back(szLong, szValue);
+    if (bShort) vOptions.emplace_back(szFirst.substr(0, szFirst.size() - 1), szValue);
+  }
+  return vOptions;
+}
+
+// What each command's help names, it takes; what another's names and its own
+// does not, it refuses.
+TEST(CommandOptions, EachCommandTakesTheOptionsItsHelpNamesAndNoOthers) {
+  CScratchFolder folder;
+  const std::map<std::string, std::string> mapValues = {{"N", "64"},          {"F", "wav"},       {"E", "pcm16"},
+                                                        {"D", "none"},        {"OUTDIR", "nowhere"},
+                                                        {"WxH", "800x400"},   {"HZ", "48000"}};
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> mapOptions;
+  std::istringstream general(GraviqRun({"--help"}, folder.Path()).szOut);
+  bool bCommands = false;
+  for (std::string szLine; std::getline(general, szLine);) {
+    if (szLine == "Commands:") {
+      bCommands = true;
+    } else if (szLine.empty()) {
+      bCommands = false;
+    } else if (bCommands) {
+      const std::string szCommand = szLine.substr(2, szLine.find(' ', 2) - 2);
+      mapOptions[szCommand] = _HelpOptions(GraviqRun({szCommand, "--help"}, folder.Path()).szOut);
+    }
+  }
+  ASSERT_EQ(mapOptions.size(), 5u);
+  for (auto const& [rszCommand, rvOwn] : mapOptions) {
+    for (auto const& [rszOther, rvOptions] : mapOptions) {
+      for (auto const& [rszOption, rszValueName] : rvOptions) {
+        SCOPED_TRACE(rszCommand + " " + rszOption + " (" + rszOther + "'s)");
+        std::vector<std::string> vszArgs = {rszCommand, rszOption};
+        if (!rszValueName.empty()) {
+          ASSERT_TRUE(mapValues.count(rszValueName)) << "a value for " << rszValueName << ", please";
+          vszArgs.push_back(mapValues.at(rszValueName));
+        }
+        // More files than any command takes but a batch: only the option is in question.
+        vszArgs.insert(vszArgs.end(), {"a.wav", "b.wav", "c.wav"});
+        const SRun run = GraviqRun(vszArgs, folder.Path());
+        const bool bOwn = std::find(rvOwn.begin(), rvOwn.end(), std::make_pair(rszOption, rszValueName)) != rvOwn.end();
+        EXPECT_NE(run.nStatus, 0);
+        EXPECT_EQ(run.szErr.find(" is not an option of " + rszCommand) == std::string::npos, bOwn) << run.szErr;
+      }
+    }
+  }
+}
 
 TEST(Help, IsShortAndExitsCleanly) {
   CScratchFolder folder;

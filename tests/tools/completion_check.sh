@@ -6,9 +6,11 @@
 # options, graviq's own values for --format, --encoding and --dither, the
 # plug-in's parameter names (graviq and the plug-in from the build tree),
 # and files by what the argument takes. It stays silent where graviq or the
-# plug-in is missing.
+# plug-in is missing. Its lists of commands and options are the ones
+# graviq's help (its command table) gives.
 set -euo pipefail
 completion=$(realpath "$1") graviq=$(realpath "$2")
+source "$(dirname "$0")/help_options.sh"
 bash_completion=/usr/share/bash-completion/bash_completion
 if [[ ! -r $bash_completion ]]; then
   echo "SKIP: $bash_completion is missing (Debian package bash-completion; scripts/setup.sh installs it)"
@@ -96,6 +98,37 @@ while IFS=$'\t' read -r what expected got; do
   fi
 done <<<"$replies"
 [[ $(wc -l <<<"$replies") -eq $(wc -l <<<"$cases") ]] || { echo "FAIL: not every case answered"; failed=1; }
+
+# The completion's lists against the help's, each sorted onto one line.
+_sorted() { tr ' ' '\n' | sed '/^$/d' | LC_ALL=C sort -u | paste -sd' '; }
+help=$("$graviq" --help)
+commands=$(help_commands <<<"$help")
+lists=$(bash --norc --noprofile -c '
+  source "$1" || exit 1
+  echo "commands	$_graviq_commands"
+  echo "options of every command	$_graviq_global_options"
+  echo "options taking a value	$_graviq_valued_options"
+  shift
+  for command; do echo "options of $command	$(_graviq_command_options "$command")"; done
+' completion "$completion" $commands)
+all_options=$(help_options <<<"$help")
+for command in $commands; do all_options+=$'\n'$("$graviq" "$command" --help | help_options); done
+while IFS=$'\t' read -r what list; do
+  case $what in
+    commands) expected=$commands ;;
+    'options of every command') expected=$(help_options <<<"$help" | cut -d' ' -f1) ;;
+    'options taking a value') expected=$(grep ' value$' <<<"$all_options" | cut -d' ' -f1) ;;
+    *) expected=$("$graviq" "${what#options of }" --help | help_options | cut -d' ' -f1) ;;
+  esac
+  expected=$(_sorted <<<"${expected//$'\n'/ }") list=$(_sorted <<<"$list")
+  if [[ $list == "$expected" ]]; then
+    echo "ok: the $what"
+  else
+    echo "FAIL: the $what: graviq has \"$expected\", the completion \"$list\""
+    failed=1
+  fi
+done <<<"$lists"
+
 if [[ -s $folder/stderr ]]; then
   echo "FAIL: the completion wrote to the terminal:"
   cat "$folder/stderr"

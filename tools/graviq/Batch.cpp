@@ -52,16 +52,17 @@ int _CoreCount() {
 }
 
 std::vector<SJob> _Jobs(SCommandLine const& a_rLine) {
+  SRenderOptions const& rOptions = a_rLine.render;
   std::error_code error;
-  if (!fs::is_directory(a_rLine.szOutputFolder, error))
-    throw CToolError("cannot write into " + a_rLine.szOutputFolder + ": no such folder");
+  if (!fs::is_directory(rOptions.szOutputFolder, error))
+    throw CToolError("cannot write into " + rOptions.szOutputFolder + ": no such folder");
   std::vector<SJob> vJobs;
   std::set<std::string> vszTargets;
   for (std::string const& rszIn : a_rLine.vszArgs) {
     if (rszIn == "-") throw MisuseError("a batch reads files, not standard input (\"-\")");
     fs::path name = fs::path(rszIn).filename();
-    if (!a_rLine.szFormat.empty()) name.replace_extension(TextCanonical(a_rLine.szFormat));
-    const std::string szOut = (fs::path(a_rLine.szOutputFolder) / name).string();
+    if (!rOptions.szFormat.empty()) name.replace_extension(TextCanonical(rOptions.szFormat));
+    const std::string szOut = (fs::path(rOptions.szOutputFolder) / name).string();
     if (!vszTargets.insert(szOut).second)
       throw MisuseError("two inputs would both be written to " + szOut + "; render them into different folders");
     vJobs.push_back({rszIn, szOut});
@@ -91,15 +92,20 @@ std::string _Seconds(double a_fSeconds) {
 class CBatch {
  public:
   CBatch(CSession& a_rSession, std::vector<SJob> a_vJobs)
-      : _rSession(a_rSession), _rLine(a_rSession.Line()), _vJobs(std::move(a_vJobs)), _vOutcomes(_vJobs.size()) {
+      : _rSession(a_rSession),
+        _rLine(a_rSession.Line()),
+        _rOptions(_rLine.render),
+        _vJobs(std::move(a_vJobs)),
+        _vOutcomes(_vJobs.size()) {
     std::vector<std::string> vszIns;
     for (SJob const& rJob : _vJobs) vszIns.push_back(rJob.szIn);
     _vszProtected = a_rSession.InputFiles(vszIns);
   }
 
   int Run() {
-    const int nWorkers = std::min<int>(_rLine.nJobs ? _rLine.nJobs : _CoreCount(), static_cast<int>(_vJobs.size()));
-    if (!_rLine.bQuiet || _rLine.bAlign) _pProbe = _rSession.InstanceConfigured();
+    const int nWorkers =
+        std::min<int>(_rOptions.nJobs ? _rOptions.nJobs : _CoreCount(), static_cast<int>(_vJobs.size()));
+    if (!_rLine.bQuiet || _rOptions.bAlign) _pProbe = _rSession.InstanceConfigured();
     // Instances are made here, on one thread, as a host does; each worker then owns one.
     std::vector<std::unique_ptr<CPluginInstance>> vpInstances;
     for (int i = 0; i < nWorkers; ++i) vpInstances.push_back(_rSession.InstanceConfigured());
@@ -146,7 +152,8 @@ class CBatch {
     const std::lock_guard<std::mutex> lock(_mutexProbe);
     if (!_pProbe) return std::nullopt;
     auto it = _mapDelays.find(a_nRate);
-    if (it == _mapDelays.end()) it = _mapDelays.emplace(a_nRate, PathDelayMeasure(*_pProbe, a_nRate, _rLine.nBlock)).first;
+    if (it == _mapDelays.end())
+      it = _mapDelays.emplace(a_nRate, PathDelayMeasure(*_pProbe, a_nRate, _rOptions.nBlock)).first;
     return it->second;
   }
 
@@ -154,22 +161,23 @@ class CBatch {
     CAudioReader reader(a_rJob.szIn);
     InputShortfallCheck(reader, _rLine.bStrict);
     const int nFormat = AudioFormatChoose(reader.Format(), reader.Channels(), reader.Rate(), a_rJob.szOut,
-                                          _rLine.szFormat, _rLine.szEncoding, reader.Frames());
+                                          _rOptions.szFormat, _rOptions.szEncoding, reader.Frames());
     COutputFile output(a_rJob.szOut, _vszProtected);
-    CAudioWriter writer(output, nFormat, reader.Channels(), reader.Rate(), _rLine.bDither,
+    CAudioWriter writer(output, nFormat, reader.Channels(), reader.Rate(), _rOptions.bDither,
                          !AudioLengthKnown(reader.Frames()));
-    const std::string szMetadata = _rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), a_rJob.szIn, writer.Handle());
+    const std::string szMetadata =
+        _rOptions.bStripMetadata ? "" : MetadataCarry(reader.Handle(), a_rJob.szIn, writer.Handle());
     const double fRate = reader.Rate();
     const std::optional<SPathDelay> delay = _Delay(reader.Rate());
-    const long nAdvance = _rLine.bAlign && delay ? delay->Advance() : 0;
+    const long nAdvance = _rOptions.bAlign && delay ? delay->Advance() : 0;
     sf_count_t nReported = 0;
     SRenderReport report =
-        RenderStream(a_rPlugin, reader, writer, _rLine.nBlock, nAdvance, "", true, [&](sf_count_t a_nWritten) {
+        RenderStream(a_rPlugin, reader, writer, _rOptions.nBlock, nAdvance, "", true, [&](sf_count_t a_nWritten) {
           _nMicrosecondsDone += static_cast<long long>(1e6 * static_cast<double>(a_nWritten - nReported) / fRate);
           nReported = a_nWritten;
         });
     report.delay = delay;
-    report.bAligned = _rLine.bAlign;
+    report.bAligned = _rOptions.bAlign;
     writer.Close();
     output.Commit();
 
@@ -182,7 +190,7 @@ class CBatch {
     szLine += szPeak;
     if (report.fPeak > kOverloadLevel) szLine += ", above -3 dBFS";
     if (const std::string szClips = ClipCountText(report.clips); !szClips.empty()) szLine += "; " + szClips;
-    if (const std::string szNote = EncodingNote(reader.Format(), nFormat, _rLine.szEncoding); !szNote.empty())
+    if (const std::string szNote = EncodingNote(reader.Format(), nFormat, _rOptions.szEncoding); !szNote.empty())
       szLine += "; " + szNote;
     if (report.delay) szLine += "; " + PathDelayText(*report.delay, report.bAligned);
     if (!szMetadata.empty()) szLine += "; " + szMetadata;
@@ -229,6 +237,7 @@ class CBatch {
 
   CSession& _rSession;
   SCommandLine const& _rLine;
+  SRenderOptions const& _rOptions;
   std::vector<SJob> _vJobs;
   std::vector<SOutcome> _vOutcomes;  // each written by the worker that took the job
   std::vector<std::string> _vszProtected;

@@ -8,24 +8,43 @@
 
 namespace Graviq {
 
+struct SCommand;
+
+// Each command's own options (CommandTable.cpp fills them from its rows).
+struct SRenderOptions {
+  int nBlock = 512;
+  std::string szFormat, szEncoding;  // empty: as the input
+  bool bDither = true;               // TPDF at 16 bits and fewer
+  bool bAlign = false;               // the output moved earlier by the path's delay
+  bool bStripMetadata = false;
+  std::string szOutputFolder;  // -o: a batch of inputs into this folder
+  int nJobs = 0;               // batch workers, 0: one per core
+};
+
+struct SResponseOptions {
+  int nBlock = 512;
+  int nWidth = 1200, nHeight = 600;
+  double fRate = 48000.0;  // of the measurement
+};
+
+struct SDemoOptions {
+  int nBlock = 512;
+  int nWidth = 1200, nHeight = 600;  // the response pictures
+};
+
 struct SCommandLine {
   std::string szCommand;             // render, params, state, response, demo
+  SCommand const* pCommand = nullptr;  // its row; null with --help or --version alone
   std::vector<std::string> vszArgs;  // the command's file arguments
   std::string szPlugin;              // empty: the default module
   bool bQuiet = false;
   bool bHelp = false;
   bool bVersion = false;
+  bool bStrict = false;  // a patch file that leaves parameters unset is an error
   SSettings settings;
-  int nBlock = 512;
-  std::string szFormat, szEncoding;  // render's output, empty: as the input
-  bool bDither = true;               // TPDF at 16 bits and fewer
-  bool bAlign = false;               // render: the output moved earlier by the path's delay
-  bool bStripMetadata = false;
-  bool bStrict = false;              // a patch file that leaves parameters unset is an error
-  std::string szOutputFolder;        // render -o: a batch of inputs into this folder
-  int nJobs = 0;                     // batch workers, 0: one per core
-  int nWidth = 1200, nHeight = 600;  // response picture
-  double fRate = 48000.0;            // response measurement
+  SRenderOptions render;
+  SResponseOptions response;
+  SDemoOptions demo;
 };
 
 // A misuse error for anything it does not understand, naming it.

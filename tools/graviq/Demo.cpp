@@ -70,6 +70,7 @@ std::vector<float> _TestSignal() {
 
 int CommandDemo(CSession& a_rSession) {
   SCommandLine const& rLine = a_rSession.Line();
+  SDemoOptions const& rOptions = rLine.demo;
   const std::filesystem::path folder = rLine.vszArgs.empty() ? "graviq-demo" : rLine.vszArgs[0];
   const std::string szInput = (folder / "input.wav").string(), szOutput = (folder / "output.wav").string();
   const std::string szState = (folder / "setting.txp").string();
@@ -95,19 +96,19 @@ int CommandDemo(CSession& a_rSession) {
   CAudioReader reader(szInput);
   COutputFile output(szOutput, a_rSession.InputFiles({szInput}));
   CAudioWriter writer(output, nFormat, 2, kRate, true, false);
-  SRenderReport report = RenderStream(*pPlugin, reader, writer, rLine.nBlock, 0, "demo", rLine.bQuiet);
+  SRenderReport report = RenderStream(*pPlugin, reader, writer, rOptions.nBlock, 0, "demo", rLine.bQuiet);
   writer.Close();
   output.Commit();
 
   StateSave(*pPlugin, szState, vszInputs);
   for (std::string const& rszPicture : {szPng, szSvg}) {
     std::unique_ptr<CPluginInstance> pMeasured = a_rSession.InstanceConfigured(&showcase);
-    ResponseDraw(*pMeasured, kRate, rLine.nBlock, rLine.nWidth, rLine.nHeight, rszPicture, vszInputs);
+    ResponseDraw(*pMeasured, kRate, rOptions.nBlock, rOptions.nWidth, rOptions.nHeight, rszPicture, vszInputs);
   }
 
   if (!rLine.bQuiet) {
     std::unique_ptr<CPluginInstance> pProbe = a_rSession.InstanceConfigured(&showcase);
-    report.delay = PathDelayMeasure(*pProbe, kRate, rLine.nBlock);
+    report.delay = PathDelayMeasure(*pProbe, kRate, rOptions.nBlock);
     std::printf("wrote %s (the test signal: pink noise and tones, stereo, %d Hz, %.0f s)\n", szInput.c_str(), kRate, kSeconds);
     std::printf("wrote %s (rendered through the showcase setting)\n", szOutput.c_str());
     std::printf("wrote %s (the setting as a textual patch: graviq render IN OUT --load %s)\n", szState.c_str(),

@@ -4,13 +4,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "Batch.h"
 #include "CommandLine.h"
-#include "Demo.h"
+#include "CommandTable.h"
 #include "Interrupt.h"
-#include "Params.h"
-#include "Render.h"
-#include "Response.h"
 #include "Session.h"
 #include "ToolError.h"
 #include "Version.h"
@@ -26,11 +22,7 @@ int main(int a_nArgs, char** a_pszArgs) {
     InterruptWatch();
     if (line.bVersion) return CommandVersion(line);
     CSession session(line);
-    if (line.szCommand == "render") return line.szOutputFolder.empty() ? CommandRender(session) : CommandBatch(session);
-    if (line.szCommand == "params") return CommandParams(session);
-    if (line.szCommand == "state") return CommandState(session);
-    if (line.szCommand == "response") return CommandResponse(session);
-    return CommandDemo(session);
+    return line.pCommand->fnRun(session);
   } catch (CToolError const& rError) {
     std::fprintf(stderr, "graviq: %s\n", rError.what());
     return rError.Status();

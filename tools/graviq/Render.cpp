@@ -121,32 +121,34 @@ std::string NonFiniteWarning(SRenderReport const& a_rReport, std::string const& 
 
 std::optional<SPathDelay> RenderDelayMeasure(CSession& a_rSession, double a_fRate) {
   SCommandLine const& rLine = a_rSession.Line();
-  if (rLine.bQuiet && !rLine.bAlign) return std::nullopt;
+  SRenderOptions const& rOptions = rLine.render;
+  if (rLine.bQuiet && !rOptions.bAlign) return std::nullopt;
   std::unique_ptr<CPluginInstance> pProbe = a_rSession.InstanceConfigured();
-  return PathDelayMeasure(*pProbe, a_fRate, rLine.nBlock);
+  return PathDelayMeasure(*pProbe, a_fRate, rOptions.nBlock);
 }
 
 int CommandRender(CSession& a_rSession) {
   SCommandLine const& rLine = a_rSession.Line();
+  SRenderOptions const& rOptions = rLine.render;
   std::string const& rszIn = rLine.vszArgs[0];
   std::string const& rszOut = rLine.vszArgs[1];
   CAudioReader reader(rszIn);
   InputShortfallCheck(reader, rLine.bStrict);
   const std::vector<std::string> vszInputs = a_rSession.InputFiles({rszIn});
   OutputCheck(rszOut, vszInputs);
-  const int nFormat = AudioFormatChoose(reader.Format(), reader.Channels(), reader.Rate(), rszOut, rLine.szFormat,
-                                       rLine.szEncoding, reader.Frames());
+  const int nFormat = AudioFormatChoose(reader.Format(), reader.Channels(), reader.Rate(), rszOut, rOptions.szFormat,
+                                       rOptions.szEncoding, reader.Frames());
   std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured();
 
   COutputFile output(rszOut, vszInputs);
-  CAudioWriter writer(output, nFormat, reader.Channels(), reader.Rate(), rLine.bDither,
+  CAudioWriter writer(output, nFormat, reader.Channels(), reader.Rate(), rOptions.bDither,
                        !AudioLengthKnown(reader.Frames()));
-  const std::string szMetadata = rLine.bStripMetadata ? "" : MetadataCarry(reader.Handle(), rszIn, writer.Handle());
+  const std::string szMetadata = rOptions.bStripMetadata ? "" : MetadataCarry(reader.Handle(), rszIn, writer.Handle());
   const std::optional<SPathDelay> delay = RenderDelayMeasure(a_rSession, reader.Rate());
-  const long nAdvance = rLine.bAlign && delay ? delay->Advance() : 0;
-  SRenderReport report = RenderStream(*pPlugin, reader, writer, rLine.nBlock, nAdvance, "render", rLine.bQuiet);
+  const long nAdvance = rOptions.bAlign && delay ? delay->Advance() : 0;
+  SRenderReport report = RenderStream(*pPlugin, reader, writer, rOptions.nBlock, nAdvance, "render", rLine.bQuiet);
   report.delay = delay;
-  report.bAligned = rLine.bAlign;
+  report.bAligned = rOptions.bAlign;
   if (!output.IsStream()) AudioLengthCheck(nFormat, reader.Channels(), report.nFrames, rszOut);
   writer.Close();
   output.Commit();
@@ -157,7 +159,7 @@ int CommandRender(CSession& a_rSession) {
                 writer.WrittenAsRf64() ? " as RF64 (a WAV's sizes end at 4 GiB)" : "",
                 reader.Channels() == 1 ? "mono" : "stereo", reader.Rate(),
                 static_cast<double>(report.nFrames) / reader.Rate());
-    if (const std::string szNote = EncodingNote(reader.Format(), nFormat, rLine.szEncoding); !szNote.empty())
+    if (const std::string szNote = EncodingNote(reader.Format(), nFormat, rOptions.szEncoding); !szNote.empty())
       std::printf("%s\n", szNote.c_str());
     if (!szMetadata.empty()) std::printf("%s\n", szMetadata.c_str());
     RenderReportPrint(report, reader.Rate());

@@ -139,11 +139,13 @@ void ResponseDraw(CPluginInstance& a_rPlugin, double a_fRate, int a_nBlock, int 
 
 int CommandResponse(CSession& a_rSession) {
   SCommandLine const& rLine = a_rSession.Line();
+  SResponseOptions const& rOptions = rLine.response;
   std::string const& rszOut = rLine.vszArgs[0];
   PlotCheckTarget(rszOut, a_rSession.InputFiles());
   std::unique_ptr<CPluginInstance> pPlugin = a_rSession.InstanceConfigured();
-  ResponseDraw(*pPlugin, rLine.fRate, rLine.nBlock, rLine.nWidth, rLine.nHeight, rszOut, a_rSession.InputFiles());
-  if (!rLine.bQuiet) std::printf("wrote %s (%dx%d)\n", rszOut.c_str(), rLine.nWidth, rLine.nHeight);
+  ResponseDraw(*pPlugin, rOptions.fRate, rOptions.nBlock, rOptions.nWidth, rOptions.nHeight, rszOut,
+               a_rSession.InputFiles());
+  if (!rLine.bQuiet) std::printf("wrote %s (%dx%d)\n", rszOut.c_str(), rOptions.nWidth, rOptions.nHeight);
   return 0;
 }
 

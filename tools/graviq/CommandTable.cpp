@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CommandTable.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include "Batch.h"
+#include "CommandLine.h"
+#include "Demo.h"
+#include "Params.h"
+#include "Render.h"
+#include "Response.h"
+#include "Session.h"
+#include "ToolError.h"
+
+namespace Graviq {
+
+namespace {
+
+int _Integer(std::string const& a_rszOption, std::string const& a_rszText, int a_nMin, int a_nMax) {
+  char* pEnd = nullptr;
+  errno = 0;
+  const long nValue = std::strtol(a_rszText.c_str(), &pEnd, 10);
+  if (a_rszText.empty() || *pEnd != '\0' || errno != 0 || nValue < a_nMin || nValue > a_nMax)
+    throw MisuseError(a_rszOption + ": \"" + a_rszText + "\" is not a whole number " + std::to_string(a_nMin) +
+                      " .. " + std::to_string(a_nMax));
+  return static_cast<int>(nValue);
+}
+
+int _Block(std::string const& a_rszName, std::string const& a_rszValue) {
+  return _Integer(a_rszName, a_rszValue, 1, 65536);
+}
+
+void _Size(std::string const& a_rszText, int& a_rnWidth, int& a_rnHeight) {
+  const size_t nCross = a_rszText.find('x');
+  if (nCross == std::string::npos) throw MisuseError("--size: \"" + a_rszText + "\" is not WIDTHxHEIGHT");
+  a_rnWidth = _Integer("--size width", a_rszText.substr(0, nCross), 320, 8000);
+  a_rnHeight = _Integer("--size height", a_rszText.substr(nCross + 1), 200, 8000);
+}
+
+bool _Dither(std::string const& a_rszValue) {
+  if (a_rszValue != "none" && a_rszValue != "tpdf")
+    throw MisuseError("--dither: \"" + a_rszValue + "\" is neither none nor tpdf");
+  return a_rszValue == "tpdf";
+}
+
+// Short names keep each option's parser on a line or two of its row.
+using SLine = SCommandLine;
+using SText = std::string;
+
+void _RenderCheck(SCommandLine const& a_rLine) {
+  if (a_rLine.render.nJobs && a_rLine.render.szOutputFolder.empty())
+    throw MisuseError("-j is for batches: render -o OUTDIR IN...");
+}
+
+int _RenderOrBatch(CSession& a_rSession) {
+  return a_rSession.Line().render.szOutputFolder.empty() ? CommandRender(a_rSession) : CommandBatch(a_rSession);
+}
+
+}  // namespace
+
+SOption const* SCommand::OptionFind(std::string const& a_rszName) const {
+  for (SOption const& rOption : vOptions)
+    if (rOption.Is(a_rszName)) return &rOption;
+  return nullptr;
+}
+
+std::vector<SCommand> const& Commands() {
+  static const std::vector<SCommand> s_vCommands = {
+      {"render", "IN OUT", "process an audio file or stream (\"-\")",
+       {{"IN OUT [options] [settings]", 2, 2},
+        {"-o OUTDIR IN... [options] [settings]", 1, SIZE_MAX, "-o"}},
+       "Processes the audio file IN through the plug-in at IN's sample rate and writes OUT in\n"
+       "the format of OUT's extension (any libsndfile writes), else IN's. A mono file is processed\n"
+       "on both channels and written mono. Half a second of silence runs first, so the file starts\n"
+       "at the final settings. OUT appears only when the render completes. \"-\" is standard\n"
+       "input or output; devices, FIFOs and sockets are written into, in a format that streams.\n",
+       {{nullptr, "--block", "N", [](SLine& l, SText const& n, SText const& v) { l.render.nBlock = _Block(n, v); },
+         "frames per block (default 512)"},
+        {nullptr, "--format", "F", [](SLine& l, SText const&, SText const& v) { l.render.szFormat = v; },
+         "by its extension: wav, aiff, flac, ogg, opus, mp3, au, caf, w64, rf64, ..."},
+        {nullptr, "--encoding", "E", [](SLine& l, SText const&, SText const& v) { l.render.szEncoding = v; },
+         "pcm16, pcm24, pcm32, float, double, vorbis, opus, mp3, ... (default: IN's;\n"
+         "where OUT's format has no such encoding, pcm24, else float)"},
+        {nullptr, "--dither", "D", [](SLine& l, SText const&, SText const& v) { l.render.bDither = _Dither(v); },
+         "tpdf (default; 16 bits and fewer, only samples between two steps) or\n"
+         "none: how floats become integers"},
+        {nullptr, "--align", nullptr, [](SLine& l, SText const&, SText const&) { l.render.bAlign = true; },
+         "move the output earlier by the path's delay (see below) and render\n"
+         "the tail, so that it lines up with IN"},
+        {nullptr, "--strip-metadata", nullptr,
+         [](SLine& l, SText const&, SText const&) { l.render.bStripMetadata = true; },
+         "leave out IN's tags, broadcast chunk, cues and loops"},
+        {"-o", "--output-folder", "OUTDIR",
+         [](SLine& l, SText const&, SText const& v) {
+           if (v.empty()) throw MisuseError("-o: the output folder name is empty");
+           l.render.szOutputFolder = v;
+         },
+         "render every IN into OUTDIR under its own name"},
+        {"-j", "--jobs", "N", [](SLine& l, SText const& n, SText const& v) { l.render.nJobs = _Integer(n, v, 1, 256); },
+         "workers of a batch (default: one per core)"}},
+       "Prints the output peak in dBFS, whether it went above -3 dBFS (0.707, the level at\n"
+       "which the plug-in's overload indicator lights), the samples clipped at full scale,\n"
+       "NaN and infinite samples in IN and in the output (written as 0), the path's delay\n"
+       "(the group delay at 1 kHz, measured through a second instance with the bands flat;\n"
+       "oversampling delays the output by it) and the speed as a realtime factor.\n",
+       _RenderCheck, _RenderOrBatch},
+      {"params", "", "print the parameter table a host shows",
+       {{"[settings]", 0, 0}},
+       "Prints the parameter table a host shows after the settings: index, name,\n"
+       "normalised value, display text and unit.\n",
+       {}, "", nullptr, CommandParams},
+      {"state", "OUT", "save the state as a textual patch, or as an LV2 preset (NAME.lv2)",
+       {{"OUT [settings]", 1, 1}},
+       "Saves the plug-in's whole state after the settings as a textual patch (the text of its\n"
+       "state chunk), which a workstation session or \"graviq --load\" takes back. An OUT named\n"
+       "NAME.lv2 is a folder with an LV2 preset for the equaliser's LV2 edition instead: every\n"
+       "port's value and the patch, which LV2 hosts list as NAME when the folder is in their\n"
+       "LV2 path (~/.lv2, LV2_PATH).\n",
+       {}, "", nullptr, CommandState},
+      {"response", "OUT.png", "measure and draw the magnitude response (.png or .svg)",
+       {{"OUT.png|OUT.svg [options] [settings]", 1, 1}},
+       "Measures the magnitude response through the plug-in's processing (an impulse, FFT)\n"
+       "and draws it from 10 Hz to the Nyquist frequency with the band positions marked.\n",
+       {{nullptr, "--size", "WxH",
+         [](SLine& l, SText const&, SText const& v) { _Size(v, l.response.nWidth, l.response.nHeight); },
+         "picture size in pixels (default 1200x600)"},
+        {nullptr, "--rate", "HZ",
+         [](SLine& l, SText const& n, SText const& v) { l.response.fRate = _Integer(n, v, 8000, 384000); },
+         "sample rate of the measurement (default 48000)"},
+        {nullptr, "--block", "N", [](SLine& l, SText const& n, SText const& v) { l.response.nBlock = _Block(n, v); },
+         "frames per block (default 512)"}},
+       "", nullptr, CommandResponse},
+      {"demo", "[FOLDER]", "render a synthetic signal with a showcase setting",
+       {{"[FOLDER] [settings]", 0, 1}},
+       "Synthesises a stereo test signal (pink noise and tones), renders it through a built-in\n"
+       "setting (your settings follow it), and writes input.wav, output.wav, setting.txp,\n"
+       "response.png and response.svg into FOLDER (default graviq-demo).\n",
+       {{nullptr, "--size", "WxH", [](SLine& l, SText const&, SText const& v) { _Size(v, l.demo.nWidth, l.demo.nHeight); },
+         "picture size in pixels (default 1200x600)"},
+        {nullptr, "--block", "N", [](SLine& l, SText const& n, SText const& v) { l.demo.nBlock = _Block(n, v); },
+         "frames per block (default 512)"}},
+       "", nullptr, CommandDemo},
+  };
+  return s_vCommands;
+}
+
+SCommand const* CommandFind(std::string const& a_rszName) {
+  for (SCommand const& rCommand : Commands())
+    if (a_rszName == rCommand.szName) return &rCommand;
+  return nullptr;
+}
+
+SGlobalOptions const& GlobalOptions() {
+  static const SGlobalOptions s_options = {
+      {{"-s", "--set", "NAME=VALUE",
+        [](SLine& l, SText const&, SText const& v) { l.settings.vParams.push_back(ParamSettingParse(v, false)); },
+        "a parameter by its name or index, in its own units:\n"
+        "\"1000 Hz=+4.5\" (dB within the Scale), \"Input Ga=1.4\" (factor),\n"
+        "\"Scale=+/-12 dB\", \"Oversamp=OS x4\", \"Low Cut=In\", \"Bypass=Off\""},
+       {"-n", "--norm", "NAME=VALUE",
+        [](SLine& l, SText const&, SText const& v) { l.settings.vParams.push_back(ParamSettingParse(v, true)); },
+        "a parameter by its normalised value 0..1"},
+       {"-l", "--load", "FILE", [](SLine& l, SText const&, SText const& v) { l.settings.vszPatchFiles.push_back(v); },
+        "a textual patch or an FXP preset"},
+       {nullptr, "--strict", nullptr, [](SLine& l, SText const&, SText const&) { l.bStrict = true; },
+        "a patch that leaves parameters unset, or an input cut short,\n"
+        "is an error, not a warning"}},
+      "  Patch files are applied first, then choices and normalised values, then values\n"
+      "  in units, so a band's dB is read within the Scale set on the same command line.\n",
+      {{nullptr, "--plugin", "PATH", [](SLine& l, SText const&, SText const& v) { l.szPlugin = v; },
+        "host this plug-in (default: MavixGraviq.so beside graviq, the built\n"
+        "one, then in VST_PATH, LXVST_PATH, ~/.vst, ~/.lxvst, /usr/local/lib/vst,\n"
+        "/usr/lib/vst)"},
+       {"-q", "--quiet", nullptr, [](SLine& l, SText const&, SText const&) { l.bQuiet = true; },
+        "print nothing but errors and warnings"},
+       {nullptr, "--version", nullptr, [](SLine& l, SText const&, SText const&) { l.bVersion = true; },
+        "graviq's version and the plug-in's name, vendor, ID and version"},
+       {"-h", "--help", nullptr, [](SLine& l, SText const&, SText const&) { l.bHelp = true; },
+        "this text; \"graviq COMMAND --help\" for one command"}},
+  };
+  return s_options;
+}
+
+}  // namespace Graviq
