@@ -25,8 +25,10 @@ enum class eStrictness {
 
 struct SParamLine {
   int nTag = 0;
-  float fValue = 0.0f;     // what the set-chunk applies: 0 when the value is unreadable
-  bool bReadable = false;  // the value text begins with a number in the float range
+  float fValue = 0.0f;  // what the set-chunk applies: 0 when the value is unreadable
+  // The value text is UTF-8 and begins with a number a float holds without
+  // overflow or underflow (a value such as 1e-40 reads as 0 too).
+  bool bReadable = false;
 };
 
 struct SPatchReading {
