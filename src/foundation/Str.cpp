@@ -115,14 +115,21 @@ int _ToInt(const StrA& a_rszText) {
   return static_cast<int>(nValue);
 }
 
-float _ToFloat(const StrW& a_rszText, float a_fFallback) {
-  if (a_rszText.empty()) return a_fFallback;
+bool _ToFloatRead(const StrW& a_rszText, float& a_rfValue) {
+  if (a_rszText.empty()) return false;
   const CScopedNumericLocale numericLocale;
   const wchar_t* szStart = a_rszText.c_str();
   wchar_t* szEnd = nullptr;
   errno = 0;
   const float fValue = std::wcstof(szStart, &szEnd);
-  if (szEnd == szStart || errno == ERANGE) return a_fFallback;
+  if (szEnd == szStart || errno == ERANGE) return false;
+  a_rfValue = fValue;
+  return true;
+}
+
+float _ToFloat(const StrW& a_rszText, float a_fFallback) {
+  float fValue = a_fFallback;
+  _ToFloatRead(a_rszText, fValue);
   return fValue;
 }
 

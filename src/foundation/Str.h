@@ -71,5 +71,8 @@ StrA _ReplaceAll(const StrA& a_rszText, const StrA& a_rszFind, const StrA& a_rsz
                  bool a_bRestart);
 int _ToInt(const StrA& a_rszText);
 float _ToFloat(const StrW& a_rszText, float a_fFallback);
+// The same reading, telling whether there was a number: false (a_rfValue
+// untouched) when the text does not begin with one or it leaves the float range.
+bool _ToFloatRead(const StrW& a_rszText, float& a_rfValue);
 
 }  // namespace Mavix

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "engine/ParameterModel.h"
-#include "lv2/PatchCheck.h"
+#include "patch/TXPReader.h"
 
 namespace Mavix::LV2 {
 
@@ -161,7 +161,9 @@ LV2_State_Status CPluginInstance::StateRestore(LV2_State_Retrieve_Function a_fnR
   }
   const StrA szPatch(std::string(pch, static_cast<const char*>(pZero)));
   const int cbPatch = static_cast<int>(szPatch.size());
-  if (!PatchIsWellFormed(szPatch) || !_device.PluginChunkSet(szPatch.c_str(), cbPatch, false)) {
+  // The device applies whatever it can read; a garbled state must change nothing.
+  const bool bWellFormed = TXP::PatchRead(szPatch, TXP::eStrictness::Strict).bTaken;
+  if (!bWellFormed || !_device.PluginChunkSet(szPatch.c_str(), cbPatch, false)) {
     lv2_log_error(&_logger, "Mavix Graviq: the saved patch is garbled or not ours; nothing restored\n");
     return LV2_STATE_ERR_UNKNOWN;
   }

@@ -1,30 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The textual patch's writer and reader: the one form in which the instance
-// writes out and takes back its parameters.
-
-#include <stdexcept>
+// The textual patch, the one form in which the instance writes out and takes
+// back its parameters: the writer, and the set-chunk that applies what the
+// reader (patch/TXPReader) finds.
 
 #include "editor/VSTGUI.h"
 #include "patch/TXPFormat.h"
+#include "patch/TXPReader.h"
 #include "product/ProductConstants.h"
 #include "shell/TagTable.h"
 #include "shell/VSTDSP.h"
 
 namespace Mavix {
-
-namespace {
-
-// A value text that is not valid UTF-8 reads as 0.0, as any other value that
-// cannot be read.
-float _ValueOf(const StrA& a_rszValueText) {
-  try {
-    return _ToFloat(a_rszValueText.ToW(eCodePage::UTF8), 0.0f);
-  } catch (const std::range_error&) {
-    return 0.0f;
-  }
-}
-
-}  // namespace
 
 StrA CVSTDSP::TXPExport(bool a_bIsPreset) {
   StrA szText = TXP::HeaderLines(StrA(APP::TITLE), StrA(APP::VERSION), APP::ID_VST24,
@@ -35,18 +21,12 @@ StrA CVSTDSP::TXPExport(bool a_bIsPreset) {
 }
 
 bool CVSTDSP::PluginChunkSet_TXP(const StrA& a_rszText, bool a_bIsPreset) {
-  if (a_rszText.empty()) return false;
-  if (TXP::ValueBetween(a_rszText, "<plugin_id", ">", "<") != StrA(APP::ID_VST24)) return false;
+  const TXP::SPatchReading reading = TXP::PatchRead(a_rszText, TXP::eStrictness::Lenient);
+  if (!reading.bTaken) return false;
 
   if (_pEditor) _pEditor->OnTXPApply(a_rszText, a_bIsPreset);
 
-  for (const StrA& rszLine : _Explode(a_rszText, TXP::LINE_END)) {
-    const StrA szTag = TXP::ValueBetween(rszLine, "tag=", "\"", "\"");
-    if (szTag.empty()) continue;
-    const int nTag = _ToInt(szTag);
-    if (nTag < 0) continue;
-    ParamValueSet(nTag, _ValueOf(TXP::ValueBetween(rszLine, "<param ", ">", "</")), false);
-  }
+  for (const TXP::SParamLine& rLine : reading.vParams) ParamValueSet(rLine.nTag, rLine.fValue, false);
   return true;
 }
 

@@ -33,6 +33,13 @@ std::string _Replaced(std::string a_szText, std::string const& a_rszFrom, std::s
   return a_szText;
 }
 
+// The line of a_szTag with a_szBytes put behind its value.
+std::string _ValueSpoilt(std::string a_szText, std::string const& a_szTag, std::string const& a_szBytes) {
+  const size_t nLine = a_szText.find("tag=\"" + a_szTag + "\"");
+  a_szText.insert(a_szText.find("</param>", nLine), a_szBytes);
+  return a_szText;
+}
+
 struct SCoverageCase {
   char const* szWhat;
   std::function<std::string(std::string const&)> fnDamage;
@@ -56,6 +63,10 @@ const SCoverageCase g_aCases[] = {
      _Range(20, kParams), {}},
     {"all lines joined into one", [](std::string const& s) { return _Replaced(s, "\r\n", ""); }, _Range(1, kParams), {}},
     {"line ends without CR", [](std::string const& s) { return _Replaced(s, "\r\n", "\n"); }, _Range(1, kParams), {}},
+    // The plug-in reads a number followed by junk, but not from a value that is not UTF-8.
+    {"truncated, and a value not UTF-8",
+     [](std::string const& s) { return _ValueSpoilt(_ValueSpoilt(_CutInLine(s, 6 + 20, 13), "5", "\xFF"), "6", "x"); },
+     _Range(20, kParams), {3}},
 };
 
 class PatchCoverage : public ::testing::TestWithParam<SCoverageCase> {

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PatchCoverage.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "OutputFile.h"
@@ -14,72 +11,36 @@
 #include "PluginHost.h"
 #include "StateFiles.h"
 #include "ToolError.h"
+#include "patch/TXPFormat.h"
+#include "patch/TXPReader.h"
 
 namespace Graviq {
 
 namespace {
 
-constexpr std::string_view kTextualMarker = "<patch_format>textual</patch_format>";
-
-// The stretch between a_szAfter and a_szEnd, found after the first
-// a_szBegin; empty when any of the three is missing.
-std::string_view _Between(std::string_view a_szText, std::string_view a_szBegin, std::string_view a_szAfter,
-                          std::string_view a_szEnd) {
-  size_t nAt = a_szText.find(a_szBegin);
-  if (nAt == std::string_view::npos) return {};
-  nAt = a_szText.find(a_szAfter, nAt + a_szBegin.size());
-  if (nAt == std::string_view::npos) return {};
-  const size_t nStart = nAt + a_szAfter.size();
-  const size_t nEnd = a_szText.find(a_szEnd, nStart);
-  if (nEnd == std::string_view::npos) return {};
-  return a_szText.substr(nStart, nEnd - nStart);
-}
-
-// Leading blanks, a sign, digits up to the first other character; 0 when
-// there are none or the number leaves the 32-bit range.
-long _TagNumber(std::string_view a_szText) {
-  const std::string szText(a_szText);
-  errno = 0;
-  char* pEnd = nullptr;
-  const long long nValue = std::strtoll(szText.c_str(), &pEnd, 10);
-  if (pEnd == szText.c_str() || errno == ERANGE || nValue < INT_MIN || nValue > INT_MAX) return 0;
-  return static_cast<long>(nValue);
-}
-
-bool _ValueReadable(std::string_view a_szText) {
-  const std::string szText(a_szText);
-  char* pEnd = nullptr;
-  const double fValue = std::strtod(szText.c_str(), &pEnd);
-  return pEnd != szText.c_str() && std::isfinite(fValue) && std::fabs(fValue) <= 3.4e38;
-}
-
+// As the plug-in's set-chunk takes a state: a textual patch is longer than
+// its format line.
 bool _IsTextual(std::string_view a_szText) {
-  return a_szText.size() > kTextualMarker.size() && a_szText.substr(0, kTextualMarker.size()) == kTextualMarker;
+  return a_szText.size() > Mavix::TXP::FORMAT_MARKER_SIZE &&
+         a_szText.substr(0, Mavix::TXP::FORMAT_MARKER_SIZE) == Mavix::TXP::FORMAT_MARKER;
 }
 
 // Tag -> whether its last line carried a readable value, in the order first seen.
 struct SLines {
-  std::vector<long> vnTags;
-  std::map<long, bool> mReadable;
+  std::vector<int> vnTags;
+  std::map<int, bool> mReadable;
 };
 
+// The plug-in's reader, on the text the set-chunk hands it: the chunk up to
+// its first zero byte. The plug-in ID is not looked at: graviq hosts others.
 SLines _ParamLines(std::string_view a_szText) {
   a_szText = a_szText.substr(0, a_szText.find('\0'));
   SLines lines;
-  size_t nStart = 0;
-  for (;;) {
-    const size_t nEnd = a_szText.find("\r\n", nStart);
-    const std::string_view szPiece = a_szText.substr(nStart, nEnd == std::string_view::npos ? nEnd : nEnd - nStart);
-    const std::string_view szTag = _Between(szPiece, "tag=", "\"", "\"");
-    if (!szTag.empty()) {
-      const long nTag = _TagNumber(szTag);
-      if (nTag >= 0) {
-        if (!lines.mReadable.count(nTag)) lines.vnTags.push_back(nTag);
-        lines.mReadable[nTag] = _ValueReadable(_Between(szPiece, "<param ", ">", "</"));
-      }
-    }
-    if (nEnd == std::string_view::npos) break;
-    nStart = nEnd + 2;
+  const Mavix::TXP::SPatchReading reading =
+      Mavix::TXP::PatchRead(Mavix::StrA(a_szText), Mavix::TXP::eStrictness::Lenient);
+  for (const Mavix::TXP::SParamLine& rLine : reading.vParams) {
+    if (!lines.mReadable.count(rLine.nTag)) lines.vnTags.push_back(rLine.nTag);
+    lines.mReadable[rLine.nTag] = rLine.bReadable;
   }
   return lines;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What a textual patch file actually sets, read by the same rules as the
-// plug-in's reader: the plug-in applies whatever lines it finds, so a file
+// What a textual patch file actually sets, read by the plug-in's own reader
+// (patch/TXPReader): the plug-in applies whatever lines it finds, so a file
 // cut short, or one whose line ends were lost, loads without complaint and
 // leaves parameters as they were. This finds those parameters by name.
 
