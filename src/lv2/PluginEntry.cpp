@@ -24,9 +24,11 @@ LV2_Handle _Instantiate(const LV2_Descriptor*, double a_fRate, const char*, cons
 }
 
 void _ConnectPort(LV2_Handle a_h, uint32_t a_nPort, void* a_pData) { _Of(a_h)->PortConnect(a_nPort, a_pData); }
-void _Activate(LV2_Handle a_h) { _Of(a_h)->Activate(); }
+// The filters keep their states across a deactivation, as the VST module's
+// keep them across suspend and resume; some hosts call these unchecked.
+void _Activate(LV2_Handle) {}
 void _Run(LV2_Handle a_h, uint32_t a_nFrames) { _Of(a_h)->Run(a_nFrames); }
-void _Deactivate(LV2_Handle a_h) { _Of(a_h)->Deactivate(); }
+void _Deactivate(LV2_Handle) {}
 void _Cleanup(LV2_Handle a_h) { delete _Of(a_h); }
 
 LV2_State_Status _Save(LV2_Handle a_h, LV2_State_Store_Function a_fnStore, LV2_State_Handle a_hState, uint32_t,

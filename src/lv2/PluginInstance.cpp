@@ -13,17 +13,12 @@
 #include <memory>
 
 #include "engine/ParameterModel.h"
+#include "patch/TXPFormat.h"
 #include "patch/TXPReader.h"
 
 namespace Mavix::LV2 {
 
 namespace {
-
-// The device is a VST effect and talks to a host through this callback;
-// here nobody listens: the LV2 host learns values through the ports.
-VstIntPtr _SilentHost(AEffect*, VstInt32 a_nOpcode, VstInt32, VstIntPtr, void*, float) {
-  return a_nOpcode == audioMasterVersion ? 2400 : 0;
-}
 
 // The largest block the host announces, or 0 when it says nothing (or gives
 // no map to read its options with).
@@ -48,28 +43,27 @@ CPluginInstance* CPluginInstance::Create(double a_fRate, const LV2_Feature* cons
   auto* pMap = static_cast<LV2_URID_Map*>(lv2_features_data(a_ppFeatures, LV2_URID__map));
   auto* pLog = static_cast<LV2_Log_Log*>(lv2_features_data(a_ppFeatures, LV2_LOG__log));
   std::unique_ptr<CPluginInstance> pInstance(new CPluginInstance(pMap, pLog, a_fRate));
-  pInstance->_device.setSampleRate(static_cast<float>(a_fRate));
+  pInstance->_dsp.SampleRateSet(static_cast<float>(a_fRate));
   pInstance->_nIndicationPeriod = static_cast<uint32_t>(std::max(a_fRate, 0.0) * 0.12);
   const auto* pOptions =
       static_cast<const LV2_Options_Option*>(lv2_features_data(a_ppFeatures, LV2_OPTIONS__options));
   // Without the option the engine's default buffers serve, as in a VST host
   // that announces nothing; longer blocks are run in pieces of that length.
-  if (const int nBlock = _MaxBlockOf(pOptions, pMap); nBlock > 0) pInstance->_device.setBlockSize(nBlock);
+  if (const int nBlock = _MaxBlockOf(pOptions, pMap); nBlock > 0) pInstance->_dsp.MaxBlockSizeSet(nBlock);
   return pInstance.release();
 }
 
 CPluginInstance::CPluginInstance(LV2_URID_Map* a_pMap, LV2_Log_Log* a_pLog, double a_fRate)
-    : _device(&_SilentHost), _bMapped(a_pMap != nullptr), _analyser(a_pMap, a_fRate) {
+    : _bMapped(a_pMap != nullptr), _analyser(a_pMap, a_fRate) {
   if (a_pMap) {
     _uridString = a_pMap->map(a_pMap->handle, LV2_ATOM__String);
     _uridPatchKey = a_pMap->map(a_pMap->handle, STATE_PATCH_URI);
   }
   lv2_log_logger_init(&_logger, a_pMap, a_pLog);
   for (float& f : _afSeen) f = std::numeric_limits<float>::quiet_NaN();
-  _device.open();
 }
 
-CPluginInstance::~CPluginInstance() { _device.close(); }
+CPluginInstance::~CPluginInstance() = default;
 
 void CPluginInstance::PortConnect(uint32_t a_nPort, void* a_pData) {
   auto* pf = static_cast<float*>(a_pData);
@@ -81,24 +75,14 @@ void CPluginInstance::PortConnect(uint32_t a_nPort, void* a_pData) {
   else if (a_nPort == PORT_ANALYSER_FRAMES) _analyser.FramesConnect(a_pData);
 }
 
-void CPluginInstance::Activate() {
-  _device.resume();
-  _device.startProcess();
-}
-
-void CPluginInstance::Deactivate() {
-  _device.stopProcess();
-  _device.suspend();
-}
-
 void CPluginInstance::_PortsTransfer() {
   float afNow[PORT_PARAM_COUNT];
   for (uint32_t i = 0; i < PORT_PARAM_COUNT; ++i) afNow[i] = _apfControl[i] ? *_apfControl[i] : _afSeen[i];
   auto moved = [&](uint32_t i) { return std::memcmp(&afNow[i], &_afSeen[i], sizeof(float)) != 0; };
   auto store = [&](uint32_t i) {
     const int nTag = TagOfPort(PORT_PARAM_FIRST + i);
-    const bool bWide = _device.ParamLoad(TAG_SCALE, false) != 0.0f;
-    _device.ParamStore(nTag, StoreValueOfPort(nTag, afNow[i], bWide), false);
+    const bool bWide = _dsp.ParamLoad(TAG_SCALE, false) != 0.0f;
+    _dsp.ParamStore(nTag, StoreValueOfPort(nTag, afNow[i], bWide), false);
     _afSeen[i] = afNow[i];
   };
   // Scale first: a band port holds dB, and what it stores depends on Scale.
@@ -115,21 +99,23 @@ void CPluginInstance::_PortsTransfer() {
 
 void CPluginInstance::Run(uint32_t a_nFrames) {
   _PortsTransfer();
-  _analyser.BlockBegin(_device.AnalyserTap());
+  _analyser.BlockBegin(_dsp.AnalyserTap());
   if (_apfIn[0] && _apfIn[1] && _apfOut[0] && _apfOut[1] && a_nFrames > 0) {
-    float* apfIn[2] = {const_cast<float*>(_apfIn[0]), const_cast<float*>(_apfIn[1])};
-    _device.processReplacing(apfIn, _apfOut, static_cast<VstInt32>(a_nFrames));
+    // The core processes in place; a host may hand the same buffer for both.
+    for (int ch = 0; ch < 2; ++ch)
+      if (_apfIn[ch] != _apfOut[ch]) std::memmove(_apfOut[ch], _apfIn[ch], sizeof(float) * a_nFrames);
+    _dsp.Process(_apfOut, 2, static_cast<int>(a_nFrames));
   }
-  _analyser.BlockEnd(_device.AnalyserTap(), a_nFrames);
+  _analyser.BlockEnd(_dsp.AnalyserTap(), a_nFrames);
   // The meters hold their peaks between takes: taken every 120 ms of audio,
   // as often as the editor polls them, a short overload stays visible to a
   // host that reads the port at its display rate.
   _nFramesSinceIndication += a_nFrames;
   if (_nFramesSinceIndication >= _nIndicationPeriod) {
     _nFramesSinceIndication = 0;
-    _device.IndicationUpdate();
+    _dsp.IndicationUpdate();
   }
-  if (_pfIndicator) *_pfIndicator = _device.ParamLoad(TAG_INDICATOR, false);
+  if (_pfIndicator) *_pfIndicator = _dsp.ParamLoad(TAG_INDICATOR, false);
 }
 
 // A save may run while run() goes on: it reads the parameter store alone,
@@ -138,7 +124,8 @@ void CPluginInstance::Run(uint32_t a_nFrames) {
 // from the ports, to three decimals; the host saves the exact port values
 // beside it.
 LV2_State_Status CPluginInstance::StateSave(LV2_State_Store_Function a_fnStore, LV2_State_Handle a_hState) {
-  const StrA szPatch = _device.TXPExport(false);
+  StrA szPatch = TXP::OwnHeaderLines(false);
+  szPatch.append(TXP::ParamLines([this](int a_nTag) { return _dsp.ParamLoad(a_nTag, false); }));
   return a_fnStore(a_hState, _uridPatchKey, szPatch.c_str(), szPatch.size() + 1, _uridString,
                    LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
@@ -160,13 +147,13 @@ LV2_State_Status CPluginInstance::StateRestore(LV2_State_Retrieve_Function a_fnR
     return LV2_STATE_ERR_BAD_TYPE;
   }
   const StrA szPatch(std::string(pch, static_cast<const char*>(pZero)));
-  const int cbPatch = static_cast<int>(szPatch.size());
-  // The device applies whatever it can read; a garbled state must change nothing.
-  const bool bWellFormed = TXP::PatchRead(szPatch, TXP::eStrictness::Strict).bTaken;
-  if (!bWellFormed || !_device.PluginChunkSet(szPatch.c_str(), cbPatch, false)) {
+  // A garbled state must change nothing: the strict reading takes it whole or not at all.
+  const TXP::SPatchReading reading = TXP::PatchRead(szPatch, TXP::eStrictness::Strict);
+  if (!reading.bTaken) {
     lv2_log_error(&_logger, "Mavix Graviq: the saved patch is garbled or not ours; nothing restored\n");
     return LV2_STATE_ERR_UNKNOWN;
   }
+  for (const TXP::SParamLine& rLine : reading.vParams) _dsp.ParamStore(rLine.nTag, rLine.fValue, false);
   _PortsRetake();
   return LV2_STATE_SUCCESS;
 }

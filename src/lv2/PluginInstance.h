@@ -8,14 +8,14 @@
 
 #include <cstdint>
 
+#include "engine/PluginDSP.h"
 #include "lv2/AnalyserSender.h"
 #include "lv2/PortModel.h"
-#include "shell/DeviceDSP.h"
 
 namespace Mavix::LV2 {
 
-// One LV2 instance: the very device the VST module creates, driven through
-// its host-facing calls, so the audio path and the state text are the VST
+// One LV2 instance: the format-neutral core the VST module's device is built
+// on, called directly, so the audio path and the state text are the VST
 // module's own. The host owns the control ports' values, so they are the
 // truth: each block stores the ports whose values moved, and the first block
 // and the first after a restore store every port, so that sound and ports
@@ -31,8 +31,6 @@ class CPluginInstance {
   CPluginInstance& operator=(const CPluginInstance&) = delete;
 
   void PortConnect(uint32_t a_nPort, void* a_pData);
-  void Activate();
-  void Deactivate();
   void Run(uint32_t a_nFrames);
   bool StateAvailable() const { return _bMapped; }
 
@@ -44,7 +42,7 @@ class CPluginInstance {
   void _PortsTransfer();
   void _PortsRetake();
 
-  CDeviceDSP _device;
+  CPluginDSP _dsp;
   bool _bMapped;
   LV2_URID _uridString = 0;
   LV2_URID _uridPatchKey = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "patch/TXPFormat.h"
 
+#include "product/ProductConstants.h"
+
 namespace Mavix::TXP {
 
 namespace {
@@ -25,6 +27,11 @@ StrA HeaderLines(const StrA& a_rszAppTitle, const StrA& a_rszAppVersion, int a_n
   szText.append(_Element("plugin_id", StrA(a_nPluginID)));
   szText.append(_Element("patch_name", a_rszPatchName));
   return szText;
+}
+
+StrA OwnHeaderLines(bool a_bIsPreset) {
+  return HeaderLines(StrA(APP::TITLE), StrA(APP::VERSION), APP::ID_VST24,
+                     StrA(APP::TITLE) + (a_bIsPreset ? " Patch" : " State"));
 }
 
 StrA ParamLine(int a_nTag, float a_fValue) {

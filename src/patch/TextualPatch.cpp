@@ -6,17 +6,14 @@
 #include "editor/VSTGUI.h"
 #include "patch/TXPFormat.h"
 #include "patch/TXPReader.h"
-#include "product/ProductConstants.h"
-#include "shell/TagTable.h"
 #include "shell/VSTDSP.h"
 
 namespace Mavix {
 
 StrA CVSTDSP::TXPExport(bool a_bIsPreset) {
-  StrA szText = TXP::HeaderLines(StrA(APP::TITLE), StrA(APP::VERSION), APP::ID_VST24,
-                                 StrA(APP::TITLE) + (a_bIsPreset ? " Patch" : " State"));
+  StrA szText = TXP::OwnHeaderLines(a_bIsPreset);
   if (_pEditor) szText = _pEditor->OnTXPExport(szText, a_bIsPreset);
-  for (const int32_t nTag : TAG_TABLE) szText.append(TXP::ParamLine(nTag, ParamValueGet(nTag, false)));
+  szText.append(TXP::ParamLines([this](int a_nTag) { return ParamValueGet(a_nTag, false); }));
   return szText;
 }
 
