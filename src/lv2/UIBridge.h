@@ -16,7 +16,7 @@ class CAnalyserReceiver;
 // function, converted by the port mapping; a drag is bracketed by the host's
 // touch feature when it offers one. The indicator arrives as a port event
 // and needs no refreshing.
-class CUIBridge : public CEditorHost {
+class CUIBridge final : public CEditorHost {
  public:
   // The analyser receiver, if any, outlives the bridge's use of it.
   CUIBridge(LV2UI_Write_Function a_fnWrite, LV2UI_Controller a_pController, const LV2UI_Touch* a_pTouch,

@@ -112,8 +112,8 @@ TEST_F(EditorObject, BridgeDesignatesTheInstanceAndOnlyTheControllerHoldsIt) {
   EXPECT_FALSE(Editor().Bridge());
 }
 
-// The analyser's tap reaches the controller from the instance through the
-// bridge, its host, and through nothing else.
+// The controller asks its host, the bridge, for the analyser's tap; the
+// bridge answers with the tap of the instance it designates.
 TEST_F(EditorObject, HostHandsTheControllerTheInstancesAnalyserTap) {
   Create();
   ASSERT_TRUE(controller->bridge);
