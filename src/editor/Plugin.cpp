@@ -2,6 +2,7 @@
 #include "editor/Plugin.h"
 
 #include "editor/StringObject.h"
+#include "editor/VSTGUI.h"
 #include "patch/FXP.h"
 #include "product/ProductConstants.h"
 #include "shell/VSTDSP.h"
@@ -64,6 +65,18 @@ std::optional<Mavix::StrA> CPlugin_base::fxpToTXP(const void* a_pPatch, uint64_t
 // so the update is all it does.
 void CPlugin_base::updateIndication() {
   if (Mavix::CVSTDSP* pDSP = _DSPOf(_piDSP)) pDSP->IndicationUpdate();
+}
+
+Mavix::SProcessingRate CPlugin_base::ProcessingRate() {
+  const Mavix::CVSTDSP* pDSP = _DSPOf(_piDSP);
+  const Mavix::CVSTGUI* pEditor = pDSP ? pDSP->EditorObject() : nullptr;
+  return pEditor ? pEditor->ProcessingRate() : Mavix::SProcessingRate{};
+}
+
+Mavix::CAnalyserTap* CPlugin_base::AnalyserTap() {
+  const Mavix::CVSTDSP* pDSP = _DSPOf(_piDSP);
+  const Mavix::CVSTGUI* pEditor = pDSP ? pDSP->EditorObject() : nullptr;
+  return pEditor ? pEditor->AnalyserTap() : nullptr;
 }
 
 void* CPlugin_base::DSP() { return _piDSP; }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "editor/AnalyserTapSink.h"
 #include "editor/Plugin.h"
 #include "editor/PluginViewController.h"
 #include "editor/StringObject.h"
@@ -56,18 +55,8 @@ bool CVSTGUI::getRect(ERect** a_ppRect) {
   return true;
 }
 
-void CVSTGUI::_ProcessingRateFeed() {
-  auto* pSink = dynamic_cast<CProcessingRateSink*>(_piViewController.get());
-  if (pSink && _fnProcessingRate) pSink->ProcessingRateSet(_fnProcessingRate());
-}
-
-void CVSTGUI::AnalyserTapSet(CAnalyserTap* a_pTap) {
-  if (auto* pSink = dynamic_cast<CAnalyserTapSink*>(_piViewController.get())) pSink->AnalyserTapSet(a_pTap);
-}
-
 bool CVSTGUI::open(void* a_pParent) {
   systemWindow = a_pParent;
-  _ProcessingRateFeed();
   if (_piViewController) _piViewController->ParentAttach(a_pParent);
   return true;
 }
@@ -79,7 +68,6 @@ void CVSTGUI::close() {
 }
 
 void CVSTGUI::idle() {
-  _ProcessingRateFeed();
   if (_piViewController) _piViewController->Idle();
 }
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "editor/ProcessingRateSink.h"
+#include "editor/ProcessingRate.h"
 #include "foundation/Str.h"
 #include "platform/vst24/AEffEditor.h"
 
@@ -31,11 +31,13 @@ class CVSTGUI : public AEffEditor {
   void close() override;
   void idle() override;
 
-  // Where the controller learns the rate the instance processes at, if it
-  // wants to know (a CProcessingRateSink): asked on open and on every idle.
+  // Where the rate the instance processes at comes from; the controller
+  // asks its host (the bridge) for it, which asks here.
   void ProcessingRateSourceSet(ProcessingRateSource a_fnSource) { _fnProcessingRate = std::move(a_fnSource); }
-  // Where the controller's analyser takes its samples, if it has one (a CAnalyserTapSink).
-  void AnalyserTapSet(CAnalyserTap* a_pTap);
+  SProcessingRate ProcessingRate() const { return _fnProcessingRate ? _fnProcessingRate() : SProcessingRate{}; }
+  // Where the controller's analyser takes its samples, handed out the same way.
+  void AnalyserTapSet(CAnalyserTap* a_pTap) { _pAnalyserTap = a_pTap; }
+  CAnalyserTap* AnalyserTap() const { return _pAnalyserTap; }
 
   const StrA& ProgramNameGet() const { return _szProgramName; }
   void ProgramNameSet(const StrA& a_rszName) { _szProgramName = a_rszName; }
@@ -52,13 +54,13 @@ class CVSTGUI : public AEffEditor {
 
  private:
   void _RectRefresh();
-  void _ProcessingRateFeed();
 
   ERect _rect{};
   std::shared_ptr<CPluginViewController> _piViewController;
   std::weak_ptr<CPlugin> _wpPlugin;
   StrA _szProgramName;
   ProcessingRateSource _fnProcessingRate;
+  CAnalyserTap* _pAnalyserTap = nullptr;
 };
 
 }  // namespace Mavix

@@ -2,13 +2,14 @@
 #include "lv2/UIBridge.h"
 
 #include "engine/ParamValues.h"
+#include "lv2/AnalyserReceiver.h"
 
 namespace Mavix::LV2 {
 
 CUIBridge::CUIBridge(LV2UI_Write_Function a_fnWrite, LV2UI_Controller a_pController, const LV2UI_Touch* a_pTouch,
-                     const LV2UI_Resize* a_pResize, float a_fHostRate)
+                     const LV2UI_Resize* a_pResize, float a_fHostRate, CAnalyserReceiver* a_pAnalyser)
     : _fnWrite(a_fnWrite), _pController(a_pController), _pTouch(a_pTouch), _pResize(a_pResize),
-      _fHostRate(a_fHostRate) {
+      _fHostRate(a_fHostRate), _pAnalyser(a_pAnalyser) {
   const bool bScaleWide = ParamRowOf(TAG_SCALE)->fDefault != 0.0f;
   for (const SParamRow& rRow : PARAM_TABLE)
     _afPort[PortOfTag(rRow.nTag)] = PortValueOfStore(rRow.nTag, rRow.fDefault, bScaleWide);
@@ -24,16 +25,16 @@ SProcessingRate CUIBridge::ProcessingRate() {
   return {_fHostRate, _nFactorInUse};
 }
 
+CAnalyserTap* CUIBridge::AnalyserTap() { return _pAnalyser ? &_pAnalyser->Tap() : nullptr; }
+
 bool CUIBridge::_ScaleWide() const { return _afPort[PortOfTag(TAG_SCALE)] != 0.0f; }
 
 void CUIBridge::paramAutomationBegin(int32_t a_nTag) {
-  CPlugin_base::paramAutomationBegin(a_nTag);
   const uint32_t nPort = PortOfTag(a_nTag);
   if (_pTouch && nPort < PORT_COUNT) _pTouch->touch(_pTouch->handle, nPort, true);
 }
 
 void CUIBridge::paramAutomationEnd(int32_t a_nTag) {
-  CPlugin_base::paramAutomationEnd(a_nTag);
   const uint32_t nPort = PortOfTag(a_nTag);
   if (_pTouch && nPort < PORT_COUNT) _pTouch->touch(_pTouch->handle, nPort, false);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The UI binary's entry point: the X11 view controller of the VST editor,
-// embedded in the host's parent window and talking through CUIBridge. With
+// embedded in the host's parent window and hosted by CUIBridge. With
 // the host's URID map it also asks the DSP for analyser frames and feeds
 // those that come to the controller's analyser; without, the analyser stays
 // empty.
@@ -25,10 +25,11 @@ namespace {
 
 using namespace Mavix;
 
-// The view goes first: it lets go of the receiver's tap when it closes.
+// The view goes first: it lets go of the receiver's tap when it closes. The
+// bridge hands that tap out, so the receiver goes after it.
 struct SUIInstance {
-  std::shared_ptr<LV2::CUIBridge> bridge;
   std::unique_ptr<LV2::CAnalyserReceiver> analyser;
+  std::shared_ptr<LV2::CUIBridge> bridge;
   std::optional<LV2::CAnalyserRequester> requester;
   std::shared_ptr<CX11ViewController> view;
 };
@@ -43,16 +44,14 @@ LV2UI_Handle _Instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2
   auto* pMap = static_cast<LV2_URID_Map*>(lv2_features_data(a_ppFeatures, LV2_URID__map));
   try {
     auto pInstance = std::make_unique<SUIInstance>();
-    pInstance->bridge = std::make_shared<LV2::CUIBridge>(a_fnWrite, a_pController, pTouch, pResize,
-                                                         LV2::HostSampleRateOption(a_ppFeatures));
-    pInstance->view = std::make_shared<CX11ViewController>();
-    pInstance->view->Init(pInstance->bridge);
-    pInstance->view->ProcessingRateSet(pInstance->bridge->ProcessingRate());
     if (pMap) {
       pInstance->analyser = std::make_unique<LV2::CAnalyserReceiver>(pMap);
       pInstance->requester.emplace(pInstance->analyser->Urids(), a_fnWrite, a_pController);
-      pInstance->view->AnalyserTapSet(&pInstance->analyser->Tap());
     }
+    pInstance->bridge = std::make_shared<LV2::CUIBridge>(
+        a_fnWrite, a_pController, pTouch, pResize, LV2::HostSampleRateOption(a_ppFeatures), pInstance->analyser.get());
+    pInstance->view = std::make_shared<CX11ViewController>();
+    pInstance->view->HostInit(pInstance->bridge);
     if (!pInstance->view->ParentAttach(pParent)) {
       pInstance->view->DeInit();
       return nullptr;
@@ -88,7 +87,6 @@ void _PortEvent(LV2UI_Handle a_h, uint32_t a_nPort, uint32_t a_cbBuffer, uint32_
 int _Idle(LV2UI_Handle a_h) {
   try {
     auto* pInstance = static_cast<SUIInstance*>(a_h);
-    pInstance->view->ProcessingRateSet(pInstance->bridge->ProcessingRate());
     if (pInstance->requester) pInstance->requester->Renew(std::chrono::steady_clock::now());
     pInstance->view->Idle();
   } catch (...) {

@@ -24,6 +24,8 @@ TEST(BridgeWithoutInstance, DeclinesWhatNeedsAnInstance) {
   EXPECT_EQ(bridge.txpExport(false), std::nullopt);
   EXPECT_FALSE(bridge.txpApply(Mavix::StrA("<plugin_id>1298610040</plugin_id>\r\n")));
   EXPECT_FALSE(bridge.txpApply(std::nullopt));
+  EXPECT_EQ(bridge.ProcessingRate(), Mavix::SProcessingRate{});
+  EXPECT_EQ(bridge.AnalyserTap(), nullptr);
 }
 
 TEST(BridgeWithoutInstance, GestureFlagFollowsBeginAndEndUnpaired) {

@@ -12,7 +12,7 @@
 #include "RecordingViewController.h"
 #include "editor/HeadlessViewController.h"
 #include "editor/Plugin.h"
-#include "editor/ProcessingRateSink.h"
+#include "editor/ProcessingRate.h"
 #include "editor/VSTGUI.h"
 #include "engine/ParameterModel.h"
 #include "shell/DeviceDSP.h"
@@ -110,6 +110,15 @@ TEST_F(EditorObject, BridgeDesignatesTheInstanceAndOnlyTheControllerHoldsIt) {
   EXPECT_EQ(Editor().Bridge(), controller->bridge);
   controller->bridge.reset();
   EXPECT_FALSE(Editor().Bridge());
+}
+
+// The controller asks its host, the bridge, for the analyser's tap; the
+// bridge answers with the tap of the instance it designates.
+TEST_F(EditorObject, HostHandsTheControllerTheInstancesAnalyserTap) {
+  Create();
+  ASSERT_TRUE(controller->bridge);
+  Mavix::CEditorHost& rHost = *controller->bridge;
+  EXPECT_EQ(rHost.AnalyserTap(), &device->AnalyserTap());
 }
 
 struct SSize {
@@ -221,10 +230,14 @@ TEST_F(EditorObject, EmptyFactoryRestoresTheHeadlessController) {
   EXPECT_EQ(controllersMade, 0);
 }
 
-// A controller that also wants to know the rate the audio path runs at.
-class CRateRecordingViewController : public CRecordingViewController, public Mavix::CProcessingRateSink {
+// A controller that asks its host for the rate the audio path runs at on
+// every idle, as the window does.
+class CRateRecordingViewController : public CRecordingViewController {
  public:
-  void ProcessingRateSet(const Mavix::SProcessingRate& a_rRate) override { vRates.push_back(a_rRate); }
+  void Idle() override {
+    Mavix::CEditorHost& rHost = *bridge;
+    vRates.push_back(rHost.ProcessingRate());
+  }
   std::vector<Mavix::SProcessingRate> vRates;
 };
 

@@ -3,7 +3,7 @@
 
 #include <complex>
 
-#include "editor/ProcessingRateSink.h"
+#include "editor/ProcessingRate.h"
 #include "engine/BandFilter.h"
 #include "engine/LowCutFilter.h"
 #include "engine/Oversampler.h"

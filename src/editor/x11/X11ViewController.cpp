@@ -38,16 +38,11 @@ float _Clamp01(double a_f) { return static_cast<float>(std::clamp(a_f, 0.0, 1.0)
 
 CX11ViewController::~CX11ViewController() { _WindowRelease(); }
 
-void CX11ViewController::AnalyserTapSet(CAnalyserTap* a_pTap) {
-  _AnalyserDetach();
-  _pTap = a_pTap;
-  if (_pDisplay) _AnalyserAttach();
-}
-
 // Made here and handed over, both on the GUI thread; the audio thread only
 // ever writes into a ring that is attached.
-void CX11ViewController::_AnalyserAttach() {
-  if (!_pTap || _pRing) return;
+void CX11ViewController::_AnalyserAttach(CAnalyserTap* a_pTap) {
+  if (!a_pTap || _pRing) return;
+  _pTap = a_pTap;
   _analyser.RateSet(_rate.fHostRate);
   _analyser.Clear();
   _vDrained.resize(k_nDrainFrames);
@@ -58,6 +53,7 @@ void CX11ViewController::_AnalyserAttach() {
 void CX11ViewController::_AnalyserDetach() {
   if (!_pRing) return;
   _pTap->Detach();
+  _pTap = nullptr;
   _pRing.reset();
 }
 
@@ -153,7 +149,7 @@ void CX11ViewController::_ScaleChoose(double a_fScale) {
   XResizeWindow(_pDisplay, _window, static_cast<unsigned>(Width()), static_cast<unsigned>(Height()));
   _SurfacesCreate(_pVisual);
   _nDirtyAreas = AREA_ALL;
-  _piPlugin->setHostEditorSize(Width(), Height());
+  _piHost->setHostEditorSize(Width(), Height());
 }
 
 void CX11ViewController::_SurfacesCreate(Visual* a_pVisual) {
@@ -172,8 +168,10 @@ EditorLayout::SRect CX11ViewController::_ToLogical(const EditorLayout::SRect& a_
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool CX11ViewController::Init(std::shared_ptr<CPlugin> a_piPlugin) {
-  _piPlugin = std::move(a_piPlugin);
+bool CX11ViewController::Init(std::shared_ptr<CPlugin> a_piPlugin) { return HostInit(std::move(a_piPlugin)); }
+
+bool CX11ViewController::HostInit(std::shared_ptr<CEditorHost> a_piHost) {
+  _piHost = std::move(a_piHost);
   _preferences = EditorPreferencesLoad();
   return true;
 }
@@ -182,12 +180,13 @@ void CX11ViewController::DeInit() {
   // The instance is going: an open gesture ends without telling it.
   _nDragTag = 0;
   _WindowRelease();
-  _piPlugin.reset();
+  _piHost.reset();
 }
 
 bool CX11ViewController::ParentAttach(void* a_pParent) {
   if (_pDisplay) ParentDetach();
-  if (!a_pParent || !_piPlugin) return false;
+  if (!a_pParent || !_piHost) return false;
+  _ProcessingRateTake(_piHost->ProcessingRate());
   Display* pDisplay = XOpenDisplay(nullptr);
   if (!pDisplay) return false;
   const Window parent = static_cast<Window>(reinterpret_cast<uintptr_t>(a_pParent));
@@ -228,7 +227,7 @@ bool CX11ViewController::ParentAttach(void* a_pParent) {
   _bCurveStale = true;
   _nDirtyAreas = AREA_ALL;
   _nextIndicatorPoll = {};
-  _AnalyserAttach();
+  _AnalyserAttach(_piHost->AnalyserTap());
   _Render();  // shown at the first expose
   return true;
 }
@@ -268,7 +267,8 @@ void CX11ViewController::_WindowRelease() {
 }
 
 void CX11ViewController::Idle() {
-  if (!_pDisplay || !_piPlugin) return;
+  if (!_pDisplay || !_piHost) return;
+  _ProcessingRateTake(_piHost->ProcessingRate());
   _EventsHandle();
   if (!_pDisplay) return;
   _ValuesPoll();
@@ -278,7 +278,8 @@ void CX11ViewController::Idle() {
   _Present();
 }
 
-void CX11ViewController::ProcessingRateSet(const SProcessingRate& a_rRate) {
+// The curve is drawn at the rate the audio path runs at.
+void CX11ViewController::_ProcessingRateTake(const SProcessingRate& a_rRate) {
   if (a_rRate == _rate) return;
   _rate = a_rRate;
   if (_pRing) _analyser.RateSet(_rate.fHostRate);
@@ -349,7 +350,7 @@ void CX11ViewController::_ButtonPress(const XButtonEvent& a_rEvent) {
     _nDragTag = nTag;
     _fDragValue = fValue;
     _nDragLastY = a_rEvent.y;
-    _piPlugin->paramAutomationBegin(nTag);
+    _piHost->paramAutomationBegin(nTag);
     return;
   }
   if (a_rEvent.button != Button1) return;
@@ -382,17 +383,17 @@ void CX11ViewController::_GestureEnd() {
   if (!_nDragTag) return;
   const int nTag = _nDragTag;
   _nDragTag = 0;
-  if (_piPlugin) _piPlugin->paramAutomationEnd(nTag);
+  if (_piHost) _piHost->paramAutomationEnd(nTag);
 }
 
 void CX11ViewController::_OneValueGesture(int a_nTag, float a_fValue) {
-  _piPlugin->paramAutomationBegin(a_nTag);
+  _piHost->paramAutomationBegin(a_nTag);
   _ValueSend(a_nTag, a_fValue);
-  _piPlugin->paramAutomationEnd(a_nTag);
+  _piHost->paramAutomationEnd(a_nTag);
 }
 
 void CX11ViewController::_ValueSend(int a_nTag, float a_fValue) {
-  _piPlugin->paramValueSet(a_nTag, a_fValue);
+  _piHost->paramValueSet(a_nTag, a_fValue);
   _ValueTake(a_nTag, a_fValue);
 }
 
@@ -423,15 +424,15 @@ unsigned CX11ViewController::_AreasOf(int a_nTag) {
 
 // Host automation and loaded states change values behind our back.
 void CX11ViewController::_ValuesPoll() {
-  for (int nTag = TAG_FIRST; nTag <= TAG_LAST; ++nTag) _ValueTake(nTag, _piPlugin->paramValueGet(nTag));
+  for (int nTag = TAG_FIRST; nTag <= TAG_LAST; ++nTag) _ValueTake(nTag, _piHost->paramValueGet(nTag));
 }
 
 void CX11ViewController::_IndicatorPoll() {
   const auto now = std::chrono::steady_clock::now();
   if (now < _nextIndicatorPoll) return;
   _nextIndicatorPoll = now + k_indicatorPollPeriod;
-  _piPlugin->updateIndication();
-  const bool bOverload = _piPlugin->paramValueGet(TAG_INDICATOR) == 1.0f;
+  _piHost->updateIndication();
+  const bool bOverload = _piHost->paramValueGet(TAG_INDICATOR) == 1.0f;
   if (bOverload != _bOverload) {
     _bOverload = bOverload;
     _Invalidate(AREA_LAMP);

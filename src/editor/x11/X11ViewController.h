@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/AnalyserTapSink.h"
+#include "editor/EditorHost.h"
 #include "editor/PluginViewController.h"
-#include "editor/ProcessingRateSink.h"
 #include "editor/x11/EditorLayout.h"
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/EditorPreferences.h"
@@ -28,8 +27,9 @@ namespace Mavix {
 // the editor and the host's own connection is never shared. Events, parameter
 // polling and drawing all happen in Idle, on the host's GUI thread: the host's
 // editor idle calls take the place of the reference platform's run loop, and
-// the controller has no thread or timer of its own.
-class CX11ViewController : public CPluginViewController, public CProcessingRateSink, public CAnalyserTapSink {
+// the controller has no thread or timer of its own. All it asks of whatever
+// hosts it goes through the editor-host interface.
+class CX11ViewController : public CPluginViewController {
  public:
   static constexpr int32_t WIDTH = EditorLayout::WIDTH;
   static constexpr int32_t HEIGHT = EditorLayout::HEIGHT;
@@ -37,7 +37,10 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   CX11ViewController() = default;
   ~CX11ViewController() override;
 
+  // The VST editor object's bridge is the host.
   bool Init(std::shared_ptr<CPlugin> a_piPlugin) override;
+  // Any other host; the controller keeps it until DeInit.
+  bool HostInit(std::shared_ptr<CEditorHost> a_piHost);
   // The size at the editor's scale: the user's choice, else what the screen asks for.
   int32_t Width() override;
   int32_t Height() override;
@@ -50,10 +53,6 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   // The values a patch brings are picked up by the next polls.
   void OnTXPApply(const std::optional<StrA>&, bool) override {}
   void Idle() override;
-  // The curve is drawn at this rate; until it is fed, at 44.1 kHz without oversampling.
-  void ProcessingRateSet(const SProcessingRate& a_rRate) override;
-  // The analyser reads the tap while the window is open.
-  void AnalyserTapSet(CAnalyserTap* a_pTap) override;
 
   // The editor's own window while attached, else 0.
   Window WindowId() const { return _window; }
@@ -69,7 +68,8 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   };
 
   void _WindowRelease();
-  void _AnalyserAttach();
+  void _ProcessingRateTake(const SProcessingRate& a_rRate);
+  void _AnalyserAttach(CAnalyserTap* a_pTap);
   void _AnalyserDetach();
   void _AnalyserDrain();
   bool _AnalyserButtonPress(int a_nX, int a_nY);
@@ -94,7 +94,7 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   void _Render();
   void _Present();
 
-  std::shared_ptr<CPlugin> _piPlugin;
+  std::shared_ptr<CEditorHost> _piHost;
 
   Display* _pDisplay = nullptr;
   Window _window = 0;
@@ -105,6 +105,7 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   // store so that the texts shown are the host's display texts.
   CParameterStore _values;
   CResponseCurve _curve;
+  // Until the host is first asked, 44.1 kHz without oversampling.
   SProcessingRate _rate;
   bool _bCurveStale = true;
   bool _bOverload = false;
@@ -113,7 +114,8 @@ class CX11ViewController : public CPluginViewController, public CProcessingRateS
   // What the pointer is over, shown over the plot.
   std::string _szHover;
 
-  // The analyser: the ring the audio thread fills while the window is open.
+  // The analyser: the ring the audio thread fills through the host's tap
+  // while the window is open.
   CAnalyserTap* _pTap = nullptr;
   std::unique_ptr<CAnalyserRing> _pRing;
   CFrequencyAnalyser _analyser;
