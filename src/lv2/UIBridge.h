@@ -4,7 +4,6 @@
 #include <lv2/ui/ui.h>
 
 #include "editor/EditorHost.h"
-#include "engine/ParameterStore.h"
 #include "lv2/PortModel.h"
 
 namespace Mavix::LV2 {
