@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "editor/ProcessingRate.h"
+#include "engine/ProcessingRate.h"
 
 namespace Mavix {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "editor/ProcessingRate.h"
+#include "engine/ProcessingRate.h"
 #include "foundation/Str.h"
 #include "platform/vst24/AEffEditor.h"
 

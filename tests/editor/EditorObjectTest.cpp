@@ -12,7 +12,7 @@
 #include "RecordingViewController.h"
 #include "editor/HeadlessViewController.h"
 #include "editor/Plugin.h"
-#include "editor/ProcessingRate.h"
+#include "engine/ProcessingRate.h"
 #include "editor/VSTGUI.h"
 #include "engine/ParameterModel.h"
 #include "shell/DeviceDSP.h"

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string>
 
-#include "editor/x11/ResponseCurve.h"
+#include "engine/PathResponse.h"
 #include "editor/x11/FrequencyAnalyser.h"
 #include "engine/ParamTexts.h"
 #include "engine/ParameterStore.h"
@@ -111,7 +111,7 @@ void _TrackPaint(cairo_t* a_pCairo, double a_fCentreX) {
   cairo_stroke(a_pCairo);
 }
 
-void _CurvePaint(cairo_t* a_pCairo, const CResponseCurve& a_rCurve, double a_fRangeDb) {
+void _CurvePaint(cairo_t* a_pCairo, const CPathResponse& a_rCurve, double a_fRangeDb) {
   using namespace EditorLayout;
   const double xFirst = BANDS_X;
   const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_rCurve.HostRate() * 0.499));
@@ -268,7 +268,7 @@ void LampPaint(cairo_t* a_pCairo, bool a_bOverload) {
   cairo_restore(a_pCairo);
 }
 
-void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResponseCurve& a_rCurve,
+void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CPathResponse& a_rCurve,
                 const SAnalyserView& a_rAnalyser, const std::string& a_rszHover) {
   using namespace EditorLayout;
   const SRect area = GraphArea();

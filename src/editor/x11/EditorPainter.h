@@ -10,7 +10,7 @@
 namespace Mavix {
 
 class CParameterStore;
-class CResponseCurve;
+class CPathResponse;
 class CFrequencyAnalyser;
 
 
@@ -36,7 +36,7 @@ void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nRea
                  const SAnalyserView& a_rAnalyser);
 void LampPaint(cairo_t* a_pCairo, bool a_bOverload);
 // The hover text, when there is one, is shown over the plot.
-void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CResponseCurve& a_rCurve,
+void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CPathResponse& a_rCurve,
                 const SAnalyserView& a_rAnalyser, const std::string& a_rszHover);
 void InputPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues);
 void SwitchPaint(cairo_t* a_pCairo, int a_nSwitch, const CParameterStore& a_rValues);

@@ -14,7 +14,7 @@
 #include "editor/x11/EditorLayout.h"
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/EditorPreferences.h"
-#include "editor/x11/ResponseCurve.h"
+#include "engine/PathResponse.h"
 #include "editor/x11/FrequencyAnalyser.h"
 #include "engine/ParameterStore.h"
 
@@ -104,7 +104,7 @@ class CX11ViewController : public CPluginViewController {
   // The values as last read through the bridge, kept in the engine's own
   // store so that the texts shown are the host's display texts.
   CParameterStore _values;
-  CResponseCurve _curve;
+  CPathResponse _curve;
   // Until the host is first asked, 44.1 kHz without oversampling.
   SProcessingRate _rate;
   bool _bCurveStale = true;

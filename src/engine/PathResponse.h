@@ -3,11 +3,11 @@
 
 #include <complex>
 
-#include "editor/ProcessingRate.h"
 #include "engine/BandFilter.h"
 #include "engine/LowCutFilter.h"
 #include "engine/Oversampler.h"
 #include "engine/ParameterStore.h"
+#include "engine/ProcessingRate.h"
 
 namespace Mavix {
 
@@ -17,7 +17,7 @@ namespace Mavix {
 // of the factor and quality in use, each designed as the engine designs it at
 // the rate the engine runs at, and the images that zero-stuffing and
 // decimation fold back onto every frequency.
-class CResponseCurve {
+class CPathResponse {
  public:
   // The stored values are taken as the engine takes them.
   void Design(const CParameterStore& a_rValues, const SProcessingRate& a_rRate);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/x11/ResponseCurve.h"
+#include "engine/PathResponse.h"
 
 #include <cmath>
 
 namespace Mavix {
 
-void CResponseCurve::Design(const CParameterStore& a_rValues, const SProcessingRate& a_rRate) {
+void CPathResponse::Design(const CParameterStore& a_rValues, const SProcessingRate& a_rRate) {
   _nFactor = a_rRate.nFactor;
   _fHostRate = a_rRate.fHostRate;
   _fOversampledRate = OversampledRate(a_rRate.fHostRate, a_rRate.nFactor);
@@ -23,7 +23,7 @@ void CResponseCurve::Design(const CParameterStore& a_rValues, const SProcessingR
   _oversampler.HighQualitySet(a_rValues.HighQuality());
 }
 
-std::complex<double> CResponseCurve::_OversampledResponseAt(double a_fHz) const {
+std::complex<double> CPathResponse::_OversampledResponseAt(double a_fHz) const {
   const double f = a_fHz / _fOversampledRate;
   std::complex<double> h = 1.0;
   if (_nFactor != 1) h *= _oversampler.UpFilter(_oversampler.HighQuality()).response(f);
@@ -35,7 +35,7 @@ std::complex<double> CResponseCurve::_OversampledResponseAt(double a_fHz) const 
   return h;
 }
 
-std::complex<double> CResponseCurve::ResponseAt(double a_fHz) const {
+std::complex<double> CPathResponse::ResponseAt(double a_fHz) const {
   // Zero-stuffing (with its gain of the factor) and keeping every factor-th
   // sample make the path linear and time-invariant at the host rate: what the
   // oversampled sections do at f + k * host rate, for k below the factor,
@@ -45,6 +45,6 @@ std::complex<double> CResponseCurve::ResponseAt(double a_fHz) const {
   return _fGain * h;
 }
 
-double CResponseCurve::GainDbAt(double a_fHz) const { return 10.0 * std::log10(std::norm(ResponseAt(a_fHz))); }
+double CPathResponse::GainDbAt(double a_fHz) const { return 10.0 * std::log10(std::norm(ResponseAt(a_fHz))); }
 
 }  // namespace Mavix

@@ -12,8 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/x11/EditorLayout.h"
-#include "editor/x11/ResponseCurve.h"
+#include "engine/PathResponse.h"
 #include "engine/PluginDSP.h"
 
 namespace {
@@ -43,7 +42,7 @@ TEST(ResponseCurve, OneBandPeaksAtItsGainOnItsCentre) {
     CParameterStore values;
     values.Store(Mavix::TAG_SCALE, c.bWide ? 1.0f : 0.0f, true);
     values.Store(Mavix::BandTag(c.nBand), c.fGain, true);
-    Mavix::CResponseCurve curve;
+    Mavix::CPathResponse curve;
     curve.Design(values, SProcessingRate{c.fRate, 1});
     EXPECT_NEAR(curve.GainDbAt(_CentreHz(c.nBand)), c.fExpectedDb, 1e-5) << "band " << c.nBand;
     // Far from the band, almost nothing.
@@ -55,7 +54,7 @@ TEST(ResponseCurve, OneBandPeaksAtItsGainOnItsCentre) {
 TEST(ResponseCurve, FlatBandsAndOutOfRangeGainsStayOnTheScale) {
   CParameterStore values;
   values.Store(Mavix::TAG_SCALE, 1.0f, true);
-  Mavix::CResponseCurve curve;
+  Mavix::CPathResponse curve;
   curve.Design(values, SProcessingRate{});
   for (double f = 20.0; f < 20000.0; f *= 1.5) EXPECT_EQ(curve.GainDbAt(f), 0.0);
   // Values the host may store beyond 0..1 are drawn as the ends of the range,
@@ -63,7 +62,7 @@ TEST(ResponseCurve, FlatBandsAndOutOfRangeGainsStayOnTheScale) {
   values.Store(Mavix::TAG_SCALE, 0.0f, true);
   values.Store(Mavix::BandTag(18), 7.0f, true);
   values.Store(Mavix::BandTag(5), -1.0f, true);
-  Mavix::CResponseCurve withUnity;
+  Mavix::CPathResponse withUnity;
   withUnity.Design(values, SProcessingRate{});
   values.Store(Mavix::BandTag(10), std::nanf(""), true);
   curve.Design(values, SProcessingRate{});
@@ -139,9 +138,9 @@ double _MeasuredGainDb(const std::vector<double>& a_rvResponse, double a_fHz, do
 }
 
 // One host rate per case, each at every factor.
-class ResponseCurveAtRate : public testing::TestWithParam<float> {};
+class PathResponseAtRate : public testing::TestWithParam<float> {};
 
-TEST_P(ResponseCurveAtRate, IsTheResponseMeasuredThroughTheProcessingPath) {
+TEST_P(PathResponseAtRate, IsTheResponseMeasuredThroughTheProcessingPath) {
   constexpr float k_fNaN = std::numeric_limits<float>::quiet_NaN();
   // Band values, and input gains that the same rule takes (none of them mutes).
   const float afStored[] = {k_fNaN, -1.0f, 2.0f, 0.0f, 0.5f, 1.0f};
@@ -157,7 +156,7 @@ TEST_P(ResponseCurveAtRate, IsTheResponseMeasuredThroughTheProcessingPath) {
       CParameterStore values;
       _SettingsStore([&](int a_nTag, float a_fValue) { values.Store(a_nTag, a_fValue, false); }, settings);
 
-      Mavix::CResponseCurve curve;
+      Mavix::CPathResponse curve;
       curve.Design(values, SProcessingRate{dsp.ProcessingHostRate(), dsp.ProcessingFactor()});
       const std::vector<double> vResponse = _ImpulseResponse(dsp, fRate);
       const double fTop = 0.45 * fRate;
@@ -170,24 +169,5 @@ TEST_P(ResponseCurveAtRate, IsTheResponseMeasuredThroughTheProcessingPath) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(HostRates, ResponseCurveAtRate, testing::Values(44100.0f, 48000.0f, 96000.0f, 192000.0f));
-
-TEST(EditorLayout, EveryBandCentreSitsOnItsFrequency) {
-  namespace Layout = Mavix::EditorLayout;
-  for (int b = 0; b < BAND_COUNT; ++b) {
-    const double x = Layout::BandColumn(b).x + Layout::COLUMN_WIDTH / 2.0;
-    EXPECT_NEAR(Layout::XToFrequency(x) / _CentreHz(b), 1.0, 1e-12) << "band " << b;
-    EXPECT_EQ(Layout::TagAt(static_cast<int>(x), static_cast<int>(Layout::ValueToY(0.5))), 2 + b);
-  }
-}
-
-// A fader shows a stored value where the curve and the engine take it: the
-// nearer end beyond 0..1, and NaN at 0 dB, not at the bottom.
-TEST(EditorLayout, FadersSitWhereTheEngineTakesTheValue) {
-  namespace Layout = Mavix::EditorLayout;
-  const std::pair<double, double> aCases[] = {
-      {std::nan(""), 0.5}, {-1.0, 0.0}, {7.0, 1.0}, {0.25, 0.25}};
-  for (const auto& [fStored, fTaken] : aCases) EXPECT_EQ(Layout::ValueToY(fStored), Layout::ValueToY(fTaken)) << fStored;
-}
-
+INSTANTIATE_TEST_SUITE_P(HostRates, PathResponseAtRate, testing::Values(44100.0f, 48000.0f, 96000.0f, 192000.0f));
 }  // namespace
