@@ -30,7 +30,8 @@ class StrA : public std::string {
   // std::range_error("wstring_convert: from_bytes error") on malformed input.
   StrW ToW(eCodePage a_eCodePage) const;
 
-  // Loading from and saving to any location kind that Utils::Files knows.
+  // Loading from and saving to any location kind that Utils::Files knows
+  // (with it, in mavix_foundation_services).
   StrA& FromFile(const StrA& a_rszFilePath);
   bool ToFile(const StrA& a_rszFilePath) const;
 };

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "TestSupport.h"
-#include "foundation/Files.h"
-#include "foundation/FilesInternal.h"
+#include "foundation/services/Files.h"
+#include "foundation/services/FilesInternal.h"
 
 namespace Mavix::Utils::Files {
 namespace {

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "TestSupport.h"
-#include "foundation/Files.h"
+#include "foundation/services/Files.h"
 
 namespace Mavix::Utils::Files {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "foundation/Files.h"
+#include "foundation/services/Files.h"
 
 namespace Mavix::Utils::Files {
 namespace {

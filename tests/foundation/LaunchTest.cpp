@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "foundation/Files.h"
+#include "foundation/services/Files.h"
 
 namespace Mavix::Utils::Files {
 namespace {

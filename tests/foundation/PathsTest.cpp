@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "foundation/Files.h"
-#include "foundation/FilesInternal.h"
+#include "foundation/services/Files.h"
+#include "foundation/services/FilesInternal.h"
 
 namespace Mavix::Utils::Files {
 namespace {

@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "TestSupport.h"
-#include "foundation/SysInfo.h"
-#include "foundation/SysInfoInternal.h"
+#include "foundation/services/SysInfo.h"
+#include "foundation/services/SysInfoInternal.h"
 
 namespace Mavix::Utils::SysInfo {
 namespace {

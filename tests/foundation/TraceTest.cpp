@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "foundation/Trace.h"
+#include "foundation/services/Trace.h"
 
 namespace Mavix::Debug {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "foundation/Assert.h"
-#include "foundation/Files.h"
+#include "foundation/services/Files.h"
 #include "foundation/Str.h"
 
 namespace Mavix {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/Files.h"
+#include "foundation/services/Files.h"
 
 namespace Mavix::Utils::Files {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "foundation/Process_linux.h"
+#include "foundation/services/Process_linux.h"
 
 #include <fcntl.h>
 #include <signal.h>

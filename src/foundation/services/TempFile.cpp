@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "foundation/Files.h"
-#include "foundation/SysInfo.h"
+#include "foundation/services/Files.h"
+#include "foundation/services/SysInfo.h"
 
 namespace Mavix::Utils::Files {
 

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "foundation/Assert.h"
-#include "foundation/FilesInternal.h"
+#include "foundation/services/FilesInternal.h"
 
 namespace Mavix::Utils::Files {
 

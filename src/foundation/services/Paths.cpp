@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/Assert.h"
-#include "foundation/FilesInternal.h"
+#include "foundation/services/FilesInternal.h"
 
 namespace Mavix::Utils::Files {
 

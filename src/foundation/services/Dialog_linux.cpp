@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/Assert.h"
-#include "foundation/Files.h"
-#include "foundation/Process_linux.h"
+#include "foundation/services/Files.h"
+#include "foundation/services/Process_linux.h"
 
 namespace Mavix::Utils::Files {
 

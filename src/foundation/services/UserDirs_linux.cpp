@@ -3,7 +3,7 @@
 //   XDG_MUSIC_DIR="$HOME/Music"
 // with either "$HOME/..." or an absolute path between double quotes.
 
-#include "foundation/FilesInternal.h"
+#include "foundation/services/FilesInternal.h"
 
 namespace Mavix::Utils::Files {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "foundation/SysInfo.h"
+#include "foundation/services/SysInfo.h"
 
 #include <string_view>
 
-#include "foundation/SysInfoInternal.h"
+#include "foundation/services/SysInfoInternal.h"
 
 namespace Mavix::Utils::SysInfo {
 

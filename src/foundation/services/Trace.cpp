@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "foundation/Trace.h"
+#include "foundation/services/Trace.h"
 
 #include <cstdint>
 #include <memory>
 
-#include "foundation/Files.h"
+#include "foundation/services/Files.h"
 #include "product/ProductConstants.h"
 
 namespace Mavix::Debug {

@@ -5,8 +5,8 @@
 
 #include <climits>
 
-#include "foundation/SysInfo.h"
-#include "foundation/SysInfoInternal.h"
+#include "foundation/services/SysInfo.h"
+#include "foundation/services/SysInfoInternal.h"
 
 namespace Mavix::Utils::SysInfo {
 

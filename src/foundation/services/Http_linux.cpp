@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/FilesInternal.h"
+#include "foundation/services/FilesInternal.h"
 
 namespace Mavix::Utils::Files {
 

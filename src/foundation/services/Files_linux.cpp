@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "foundation/Assert.h"
-#include "foundation/FilesInternal.h"
-#include "foundation/Process_linux.h"
+#include "foundation/services/FilesInternal.h"
+#include "foundation/services/Process_linux.h"
 
 namespace Mavix::Utils::Files {
 
