@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/AnalyserTap.h"
-#include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
+#include "engine/params/ParameterModel.h"
+#include "engine/stages/AnalyserTap.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
+#include "engine/params/ParameterModel.h"
 
 namespace MavixBench {
 

@@ -36,15 +36,15 @@
 
 #include "Automation.h"
 #include "CpuTime.h"
-#include "engine/BandFilter.h"
-#include "engine/ChainGroups.h"
-#include "engine/ChainKernel.h"
 #include "engine/EqualiserEngine.h"
-#include "engine/FusedChain.h"
-#include "engine/LowCutFilter.h"
-#include "engine/Oversampler.h"
-#include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
+#include "engine/chain/ChainGroups.h"
+#include "engine/chain/ChainKernel.h"
+#include "engine/chain/FusedChain.h"
+#include "engine/params/ParameterModel.h"
+#include "engine/stages/BandFilter.h"
+#include "engine/stages/LowCutFilter.h"
+#include "engine/stages/Oversampler.h"
 
 namespace {
 

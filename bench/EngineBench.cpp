@@ -15,9 +15,9 @@
 
 #include "Automation.h"
 #include "CpuTime.h"
-#include "engine/ChainKernel.h"
-#include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
+#include "engine/chain/ChainKernel.h"
+#include "engine/params/ParameterModel.h"
 
 namespace {
 

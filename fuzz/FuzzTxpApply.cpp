@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "FakeDevice.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 #include "patch/TXPReader.h"
 
 namespace {

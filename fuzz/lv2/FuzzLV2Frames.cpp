@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzUrids.h"
-#include "engine/AnalyserTap.h"
+#include "engine/stages/AnalyserTap.h"
 #include "lv2/AnalyserReceiver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_cbData) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/ProcessingRate.h"
+#include "engine/stages/ProcessingRate.h"
 
 namespace Mavix {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/ProcessingRate.h"
+#include "engine/stages/ProcessingRate.h"
 #include "foundation/Str.h"
 #include "platform/vst24/AEffEditor.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/BlockRamp.h"
-#include "engine/FloatEnvironment.h"
+#include "engine/chain/FloatEnvironment.h"
+#include "engine/stages/BlockRamp.h"
 #include "foundation/Assert.h"
 
 namespace Mavix {

@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "engine/BandFilter.h"
-#include "engine/FusedChain.h"
-#include "engine/GainStage.h"
-#include "engine/LowCutFilter.h"
-#include "engine/Oversampler.h"
-#include "engine/PeakMeter.h"
-#include "engine/Smoother.h"
+#include "engine/chain/FusedChain.h"
+#include "engine/stages/BandFilter.h"
+#include "engine/stages/GainStage.h"
+#include "engine/stages/LowCutFilter.h"
+#include "engine/stages/Oversampler.h"
+#include "engine/stages/PeakMeter.h"
+#include "engine/stages/Smoother.h"
 
 namespace Mavix {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FloatEnvironment.h"
-#include "engine/ParamTexts.h"
-#include "engine/ParamValues.h"
+#include "engine/chain/FloatEnvironment.h"
+#include "engine/params/ParamTexts.h"
+#include "engine/params/ParamValues.h"
 
 namespace Mavix {
 

@@ -3,9 +3,9 @@
 
 #include <atomic>
 
-#include "engine/AnalyserTap.h"
 #include "engine/EqualiserEngine.h"
-#include "engine/ParameterStore.h"
+#include "engine/params/ParameterStore.h"
+#include "engine/stages/AnalyserTap.h"
 
 namespace Mavix {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/AnalyserTap.h"
+#include "engine/stages/AnalyserTap.h"
 
 // The messages between the DSP and the UI that carry the analyser: the UI
 // asks for frames with a request object on the request port; while a request

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "engine/AnalyserTap.h"
+#include "engine/stages/AnalyserTap.h"
 #include "lv2/AnalyserProtocol.h"
 
 namespace Mavix::LV2 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/AnalyserTap.h"
+#include "engine/stages/AnalyserTap.h"
 #include "lv2/AnalyserProtocol.h"
 
 namespace Mavix::LV2 {

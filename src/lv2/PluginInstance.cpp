@@ -12,7 +12,7 @@
 #include <limits>
 #include <memory>
 
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 #include "patch/TXPFormat.h"
 #include "patch/TXPReader.h"
 

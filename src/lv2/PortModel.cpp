@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/ParamTexts.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParamTexts.h"
+#include "engine/params/ParameterModel.h"
 
 namespace Mavix::LV2 {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ParameterTable.h"
+#include "engine/params/ParameterTable.h"
 
 // How the LV2 edition lays the parameter model out as ports, and the one
 // mapping between a port's value and the value the parameter store holds.

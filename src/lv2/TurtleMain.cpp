@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/ParamValues.h"
+#include "engine/params/ParamValues.h"
 #include "lv2/AnalyserProtocol.h"
 #include "lv2/PortModel.h"
 #include "product/ProductConstants.h"

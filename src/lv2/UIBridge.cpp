@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lv2/UIBridge.h"
 
-#include "engine/ParamValues.h"
+#include "engine/params/ParamValues.h"
 #include "lv2/AnalyserReceiver.h"
 
 namespace Mavix::LV2 {

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "engine/ParameterTable.h"
+#include "engine/params/ParameterTable.h"
 #include "foundation/Str.h"
 
 // The pieces of the textual patch that its writer, its reader and the binary

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 #include "patch/TXPFormat.h"
 #include "product/ProductConstants.h"
 

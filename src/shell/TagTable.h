@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/ParameterTable.h"
+#include "engine/params/ParameterTable.h"
 
 namespace Mavix {
 

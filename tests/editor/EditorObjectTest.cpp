@@ -12,9 +12,9 @@
 #include "RecordingViewController.h"
 #include "editor/HeadlessViewController.h"
 #include "editor/Plugin.h"
-#include "engine/ProcessingRate.h"
 #include "editor/VSTGUI.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
+#include "engine/stages/ProcessingRate.h"
 #include "shell/DeviceDSP.h"
 
 using MavixTest::CRecordingViewController;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "editor/x11/EditorLayout.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 
 namespace {
 

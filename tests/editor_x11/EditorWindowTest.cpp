@@ -20,7 +20,7 @@
 #include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 #include "shell/TagTable.h"
 
 using MavixTest::CPluginHost;

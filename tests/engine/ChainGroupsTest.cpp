@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/ChainGroups.h"
+#include "engine/chain/ChainGroups.h"
 
 namespace {
 

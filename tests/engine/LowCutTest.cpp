@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "EngineTestUtil.h"
-#include "engine/LowCutFilter.h"
+#include "engine/stages/LowCutFilter.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/ParamTexts.h"
 #include "engine/PluginDSP.h"
+#include "engine/params/ParamTexts.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ChainKernel.h"
-#include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
+#include "engine/chain/ChainKernel.h"
+#include "engine/params/ParameterModel.h"
 
 namespace MavixTest {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/PathResponse.h"
 #include "engine/PluginDSP.h"
+#include "engine/stages/PathResponse.h"
 
 namespace {
 

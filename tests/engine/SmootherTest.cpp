@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestUtil.h"
-#include "engine/Smoother.h"
+#include "engine/stages/Smoother.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "UridMap.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 #include "lv2/UIBridge.h"
 #include "lv2/UIOptions.h"
 

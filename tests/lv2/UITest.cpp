@@ -28,7 +28,7 @@
 #include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 #include "lv2/AnalyserProtocol.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/VSTGUI.h"
-#include "engine/ParameterStore.h"
+#include "engine/params/ParameterStore.h"
 #include "product/ProductConstants.h"
 #include "shell/VSTDSP.h"
 

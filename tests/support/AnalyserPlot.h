@@ -11,7 +11,7 @@
 
 #include "XTestInput.h"
 #include "editor/x11/EditorLayout.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 
 namespace MavixTest {
 

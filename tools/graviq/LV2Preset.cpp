@@ -42,7 +42,7 @@ void LV2PresetSave(CPluginInstance& a_rPlugin, std::string const& a_rszBundle, s
 
 #else
 
-#include "engine/ParamValues.h"
+#include "engine/params/ParamValues.h"
 #include "lv2/PortModel.h"
 
 namespace Graviq {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/BandFilter.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
+#include "engine/stages/BandFilter.h"
 
 namespace Mavix::EditorLayout {
 

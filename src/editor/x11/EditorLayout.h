@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ParameterTable.h"
+#include "engine/params/ParameterTable.h"
 
 // Where everything sits in the editor window, and how fader values map to
 // pixels. Pure arithmetic: nothing here touches X or cairo.

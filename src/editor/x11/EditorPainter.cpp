@@ -8,10 +8,10 @@
 #include <numbers>
 #include <string>
 
-#include "engine/PathResponse.h"
 #include "editor/x11/FrequencyAnalyser.h"
-#include "engine/ParamTexts.h"
-#include "engine/ParameterStore.h"
+#include "engine/params/ParamTexts.h"
+#include "engine/params/ParameterStore.h"
+#include "engine/stages/PathResponse.h"
 
 namespace Mavix::EditorPainter {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/AnalyserTap.h"
+#include "engine/stages/AnalyserTap.h"
 
 struct fftwf_plan_s;
 

@@ -12,8 +12,8 @@
 #include "editor/Plugin.h"
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/X11ErrorTrap.h"
-#include "engine/ParamTexts.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParamTexts.h"
+#include "engine/params/ParameterModel.h"
 
 namespace Mavix {
 

@@ -14,9 +14,9 @@
 #include "editor/x11/EditorLayout.h"
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/EditorPreferences.h"
-#include "engine/PathResponse.h"
 #include "editor/x11/FrequencyAnalyser.h"
-#include "engine/ParameterStore.h"
+#include "engine/params/ParameterStore.h"
+#include "engine/stages/PathResponse.h"
 
 namespace Mavix {
 

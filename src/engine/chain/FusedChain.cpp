@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/chain/FusedChain.h"
+
+#include <algorithm>
+
+#include "engine/chain/ChainGroups.h"
+#include "engine/chain/FloatEnvironment.h"
+#include "engine/chain/SamplePairs.h"
+
+namespace Mavix {
+
+CFusedChain::CFusedChain()
+    : _pfIn(new double[2 * CHUNK]()),
+      _pfA(new double[2 * CHUNK]()),
+      _pfB(new double[2 * CHUNK]()),
+      _pPrepared(new SPrepared[Chain::MAX_GROUPS]) {}
+
+const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nSamples, bool a_bExact) {
+  const double* pfSource = _pfIn.get();
+  double* apfTarget[2] = {_pfA.get(), _pfB.get()};
+  int nTarget = 0;
+  for (int nGroup = 0, nFirst = 0; nGroup < _nGroups; nFirst += _anGroupSizes[nGroup++]) {
+    Chain::SGroupJob job;
+    job.pPrepared = _pPrepared[nGroup].a;
+    job.eArrange = _eArrange;
+    job.pSections = _sections.Sections() + nFirst;
+    job.nSections = _anGroupSizes[nGroup];
+    job.pfState = _afWork + 4 * nFirst;
+    job.pfIn = pfSource;
+    job.pfOut = apfTarget[nTarget];
+    job.nSamples = a_nSamples;
+    job.bExact = a_bExact;
+    a_pfnRun(job);
+    pfSource = apfTarget[nTarget];
+    nTarget ^= 1;
+  }
+  _eArrange = Chain::ePrepare::Nothing;
+  return pfSource;
+}
+
+bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffers, int a_nFrames,
+                          Chain::eKernelPath a_ePath) {
+  const Chain::FnGroupRun pfnRun = Chain::GroupRunner(a_ePath);
+  if (!pfnRun) return false;
+  _bStatesFinite = true;
+  if (_sections.Count() == 0) {
+    // As the gain stage does: a unity gain leaves every bit as it is.
+    if (a_fGain != 1.0f) {
+      for (int ch = 0; ch < 2; ++ch) {
+        for (int i = 0; i < a_nFrames; ++i) a_ppBuffers[ch][i] *= a_fGain;
+      }
+    }
+    return true;
+  }
+  const int nSamples = a_nFactor * a_nFrames;
+  const Chain::ePrepare eChanges = a_ePath != _ePrepared ? Chain::ePrepare::Everything : _sections.Changes();
+  if (eChanges == Chain::ePrepare::Everything) {
+    _ePrepared = a_ePath;
+    _nGroups = Chain::GroupsPlan(_sections.Sections(), _sections.Count(), Chain::GroupSectionsMax(a_ePath),
+                                 _anGroupSizes);
+  }
+  // What a block without samples left undone is still due.
+  _eArrange = std::max(_eArrange, eChanges);
+  _sections.ChangesClear();
+
+  for (int nStart = 0; nStart < nSamples; nStart += CHUNK) {
+    const int nCount = std::min(CHUNK, nSamples - nStart);
+    const int nFrameFirst = nStart / a_nFactor;
+    const int nFrames = nCount / a_nFactor;
+    float* const pfLeft = a_ppBuffers[0] + nFrameFirst;
+    float* const pfRight = a_ppBuffers[1] + nFrameFirst;
+    Chain::PairsUpsample(pfLeft, pfRight, nFrames, a_fGain, a_nFactor, _pfIn.get());
+    _sections.AlternatingTermsTake();
+    _sections.StatesGather(_afWork);
+    FloatFlagsClear();
+    const double* pfResult = _GroupsRun(pfnRun, nCount, false);
+    if (FloatSubnormalSeen()) {
+      // Some value came near the subnormal range, where the bands' flushes
+      // may act: run the stretch again from the same states with them.
+      _sections.StatesGather(_afWork);
+      pfResult = _GroupsRun(pfnRun, nCount, true);
+    }
+    Chain::PairsDownsample(pfResult, a_nFactor, nFrames, pfLeft, pfRight);
+    _bStatesFinite = _sections.StatesCommit(_afWork) && _bStatesFinite;
+    if (nCount % 2 != 0) _sections.AlternatingTermsFlip();
+  }
+  _sections.StatesFlushAtEnd();
+  return true;
+}
+
+}  // namespace Mavix

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <memory>
+
+#include "engine/chain/ChainKernel.h"
+#include "engine/chain/ChainSections.h"
+
+namespace Mavix {
+
+// Runs one block of the oversampled chain of both channels as one chain of
+// sections at the oversampled rate: the oversampler's zero-stuffing in front,
+// then the sections the stages have appended to Sections(), then the
+// oversampler's decimation. Computes exactly what the per-filter path
+// computes, including every rounding to single precision between filters, the
+// alternating terms and the flushes; the filters' own states are used and
+// left as that path leaves them.
+class CFusedChain {
+ public:
+  // Oversampled samples per pass through the groups.
+  // A whole number of frames at every factor (Oversampler.h checks it).
+  static constexpr int CHUNK = 4096;
+
+  CFusedChain();
+
+  // The stages append their sections here before each block.
+  Chain::CSections& Sections() { return _sections; }
+
+  // Gain stage and chain for two channels in place, at a_nFactor times the
+  // rate of the frames. False, with nothing touched, on the reference path.
+  bool Process(float a_fGain, int a_nFactor, float* const* a_ppBuffers, int a_nFrames, Chain::eKernelPath a_ePath);
+  // Whether every state of the chain was finite at the end of the last
+  // Process: a non-finite state stays non-finite in every later sample, so
+  // then no filter needs its non-finite check.
+  bool StatesFinite() const { return _bStatesFinite; }
+
+ private:
+  const double* _GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nSamples, bool a_bExact);
+
+  struct alignas(Chain::PREPARED_ALIGNMENT) SPrepared {
+    unsigned char a[Chain::PREPARED_BYTES];
+  };
+
+  Chain::CSections _sections;
+  bool _bStatesFinite = true;
+  alignas(64) double _afWork[4 * Chain::MAX_SECTIONS];
+  std::unique_ptr<double[]> _pfIn, _pfA, _pfB;
+  // The groups as the kernel of _ePrepared arranged them for the sections.
+  std::unique_ptr<SPrepared[]> _pPrepared;
+  int _anGroupSizes[Chain::MAX_GROUPS] = {};
+  int _nGroups = 0;
+  Chain::eKernelPath _ePrepared = Chain::eKernelPath::Reference;
+  Chain::ePrepare _eArrange = Chain::ePrepare::Everything;
+};
+
+}  // namespace Mavix
