@@ -18,6 +18,8 @@
 #include "HostIndices.h"
 #include "PatchFixtures.h"
 #include "PluginHost.h"
+#include "host/HostContext.h"
+#include "host/PluginModule.h"
 #include "editor/Plugin.h"
 #include "editor/VSTGUI.h"
 #include "shell/DeviceDSP.h"
@@ -55,17 +57,17 @@ class CModuleInstance final : public CEditorInstance {
   AEffect* _pEffect;
 };
 
-// A device built here, with a host callback of the test's own that records
-// as the test host does. The constructor calls its host before the record
-// can carry the instance's context.
-class CBuiltInInstance final : public CEditorInstance {
+// A device built here, its host a context of the host library's kind that
+// records as the test host does, found through the record as the library
+// finds it. The constructor calls its host before the record can carry it.
+class CBuiltInInstance final : public CEditorInstance, public Mavix::Host::CHostContext {
  public:
   CBuiltInInstance() {
     t_pCreating = this;
     auto* pDevice = new Mavix::CDeviceDSP(&_Callback);
     t_pCreating = nullptr;
     _pEffect = pDevice->getAeffect();
-    _pEffect->resvd1 = reinterpret_cast<VstIntPtr>(this);
+    _pEffect->resvd1 = reinterpret_cast<VstIntPtr>(static_cast<Mavix::Host::CHostContext*>(this));
   }
   ~CBuiltInInstance() override {
     if (_pEffect) Close();
@@ -83,16 +85,22 @@ class CBuiltInInstance final : public CEditorInstance {
     _pEffect->dispatcher(_pEffect, effClose, 0, 0, nullptr, 0.0f);
     _pEffect = nullptr;
   }
+  VstIntPtr HostCall(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex, VstIntPtr a_nValue, void* a_pPtr,
+                     float a_fOpt) override {
+    {
+      std::lock_guard lock(_mutex);
+      _calls.push_back({a_pEffect, a_nOpcode, a_nIndex, a_nValue, a_pPtr != nullptr, a_fOpt});
+    }
+    if (a_nOpcode == audioMasterSizeWindow) return 1;
+    return CHostContext::HostCall(a_pEffect, a_nOpcode, a_nIndex, a_nValue, a_pPtr, a_fOpt);
+  }
 
  private:
   static VstIntPtr _Callback(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex, VstIntPtr a_nValue,
                              void* a_pPtr, float a_fOpt) {
-    CBuiltInInstance* pThis = a_pEffect && a_pEffect->resvd1 ? reinterpret_cast<CBuiltInInstance*>(a_pEffect->resvd1)
-                                                              : t_pCreating;
-    if (!pThis) return 0;
-    std::lock_guard lock(pThis->_mutex);
-    pThis->_calls.push_back({a_pEffect, a_nOpcode, a_nIndex, a_nValue, a_pPtr != nullptr, a_fOpt});
-    return a_nOpcode == audioMasterVersion ? 2400 : a_nOpcode == audioMasterSizeWindow ? 1 : 0;
+    Mavix::Host::CHostContext* pContext = Mavix::Host::CPluginModule::ContextOf(a_pEffect);
+    if (!pContext) pContext = t_pCreating;
+    return pContext ? pContext->HostCall(a_pEffect, a_nOpcode, a_nIndex, a_nValue, a_pPtr, a_fOpt) : 0;
   }
 
   static thread_local CBuiltInInstance* t_pCreating;
@@ -107,6 +115,8 @@ struct SEditorDriver {
   const char* szName;
   std::function<std::unique_ptr<CEditorInstance>()> fnCreate;
 };
+
+void PrintTo(const SEditorDriver& a_rDriver, std::ostream* a_pStream) { *a_pStream << a_rDriver.szName; }
 
 class EditorInstance : public ::testing::TestWithParam<SEditorDriver> {
  protected:

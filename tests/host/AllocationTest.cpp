@@ -3,6 +3,7 @@
 // the parameter calls a host may make on its audio thread and the processing
 // call are counted; the test host's own recording of the plug-in's calls is not.
 
+#include <stdexcept>
 #include <vector>
 
 #include "AllocationScenario.h"

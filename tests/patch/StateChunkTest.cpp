@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <stdexcept>
 #include <vector>
 
 #include "ExpectedTexts.h"
@@ -74,6 +75,8 @@ const SChunkDriver k_aDrivers[] = {
     {"AdapterWithEditor", [] { return std::make_unique<CAdapterInstance>(true); }, true},
     {"Module", [] { return std::make_unique<CModuleInstance>(); }, true},
 };
+
+void PrintTo(const SChunkDriver& a_rDriver, std::ostream* a_pStream) { *a_pStream << a_rDriver.szName; }
 
 std::string DriverName(const ::testing::TestParamInfo<SChunkDriver>& a_rInfo) { return a_rInfo.param.szName; }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "HostIndices.h"
@@ -109,6 +110,11 @@ const SDriver k_aDrivers[] = {
     {"Module", [](float a_fRate) { return std::make_unique<CModuleDriver>(a_fRate); }},
     {"EnginePaths", [](float a_fRate) { return std::make_unique<CEnginePathsDriver>(a_fRate); }},
 };
+
+void PrintTo(const SDriver& a_rDriver, std::ostream* a_pStream) { *a_pStream << a_rDriver.szName; }
+void PrintTo(const SChain& a_rChain, std::ostream* a_pStream) {
+  *a_pStream << "x" << (1 << a_rChain.nOversamplingIndex) << (a_rChain.bHighQuality ? " HQ" : "");
+}
 
 constexpr SChain k_aChains[] = {{0, false}, {1, false}, {2, false}, {3, false},
                                 {0, true},  {1, true},  {2, true},  {3, true}};

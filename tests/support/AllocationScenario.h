@@ -57,6 +57,8 @@ struct SAllocationDriver {
   std::function<std::unique_ptr<CAudioPathDriver>()> fnCreate;
 };
 
+inline void PrintTo(const SAllocationDriver& a_rDriver, std::ostream* a_pStream) { *a_pStream << a_rDriver.szName; }
+
 inline std::string AllocationDriverName(const ::testing::TestParamInfo<SAllocationDriver>& a_rInfo) {
   return a_rInfo.param.szName;
 }
