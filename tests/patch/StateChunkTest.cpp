@@ -145,6 +145,7 @@ TEST_P(StateChunk, SavedProjectReopensWithEveryParameterWithAndWithoutTheZeroByt
     for (int i = 0; i < HostIndex::COUNT; ++i)
       pEffect->setParameter(pEffect, i, static_cast<float>((i * 37) % 101) / 100.0f);
     pEffect->setParameter(pEffect, HostIndex::OVERSAMPLING, fOversampling);
+    pEffect->setParameter(pEffect, HostIndex::Band(0), 0.1234f);  // the text keeps three places
     const std::vector<float> vWant = Parameters(pEffect);
     for (const bool bIsPreset : {false, true}) {
       const std::string szChunk = ChunkText(pEffect, bIsPreset);

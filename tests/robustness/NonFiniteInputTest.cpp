@@ -48,7 +48,7 @@ class CInstanceDriver {
   virtual void ExpectInsideFinite() const {}
 };
 
-float BandGain(int a_nBand) { return a_nBand == 18 ? 1.0f : a_nBand % 2 ? 0.8f : 0.3f; }
+float BandGain(int a_nBand) { return a_nBand == 18 ? 1.0f : a_nBand % 2 ? 0.9f : 0.2f; }
 
 class CModuleDriver final : public CInstanceDriver {
  public:
