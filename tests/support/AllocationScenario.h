@@ -45,12 +45,12 @@ class CAudioPathDriver {
   virtual bool LongestBlockAnnounce(int /*a_nFrames*/) { return false; }
 };
 
-// Every driver is prepared at 48 kHz for blocks of up to 512 frames, or with
-// no longest block at all where its host may announce none.
+// Every driver runs at 48 kHz. The engine and the VST module are told that
+// blocks go up to k_nAnnouncedBlock, so the longest blocks below go past it;
+// the LV2 host announces its buffers' length.
 inline constexpr double k_fAllocationRate = 48000.0;
 inline constexpr int k_nAnnouncedBlock = 512;
-// Drivers' buffers hold this many frames: past the announced block.
-inline constexpr int k_nLongestBlock = 4096;
+inline constexpr int k_nLongestBlock = 4096;  // the drivers' buffers
 
 struct SAllocationDriver {
   const char* szName;
