@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor object inside a real instance, with a recording view controller
-// installed through the factory.
+// installed through the factory: what the controller hears. What a host and
+// the bridge see of the same object is in EditorInstanceTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -189,15 +190,6 @@ TEST_F(EditorObject, AppliedTextIsShownToTheControllerAsUTF8) {
   Editor().OnTXPApply("\xFF\xFE", false);
   EXPECT_EQ(controller->received, std::nullopt);
   EXPECT_EQ(controller->log, (std::vector<std::string>{"Init", "OnTXPApply preset", "OnTXPApply state"}));
-}
-
-TEST_F(EditorObject, ProgramNameLivesInTheEditorObjectAcrossOpenAndClose) {
-  Create();
-  char szName[] = "Warm Vocals";
-  Dispatch(effSetProgramName, 0, szName);
-  Dispatch(effEditOpen, 0, _Window(3));
-  Dispatch(effEditClose);
-  EXPECT_EQ(Editor().ProgramNameGet(), "Warm Vocals");
 }
 
 TEST_F(EditorObject, InstanceWithoutAControllerStillServesTheEditorOpcodes) {

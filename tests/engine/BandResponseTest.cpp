@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -15,11 +15,15 @@ using namespace MavixTest;
 
 constexpr double k_fRate = 44100.0;
 
+// A band's published behaviour: it sits at 10^((b + 12) / 10) Hz; its gain
+// in dB is linear in the fader (fader * 24 - 12 on the wide scale, fader *
+// 12 - 6 on the narrow one); its Q comes from the published Q table, by whole
+// dB and interpolated in between. The rows give those values as published.
 struct SBandCase {
   int nBand;
   float fGain;  // normalised
   bool bWide;
-  double fDb;   // the gain and Q the tables give for it
+  double fDb;
   double fQ;
 };
 
@@ -35,14 +39,19 @@ const SBandCase k_aCases[] = {
     {30, 0.5f + 1.0f / 48.0f, false, 0.25, 0.46},
 };
 
-// Magnitude of an Audio EQ Cookbook peaking section.
-double _PeakingMagnitude(double a_f0, double a_fDb, double a_q, double a_fs, double a_f) {
-  const double w0 = 2.0 * std::numbers::pi * a_f0 / a_fs;
-  const double A = std::pow(10.0, a_fDb / 40.0), alpha = std::sin(w0) / (2.0 * a_q);
-  const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * a_f / a_fs), z2 = z1 * z1;
-  const std::complex<double> num = (1.0 + alpha * A) - 2.0 * std::cos(w0) * z1 + (1.0 - alpha * A) * z2;
-  const std::complex<double> den = (1.0 + alpha / A) - 2.0 * std::cos(w0) * z1 + (1.0 - alpha / A) * z2;
-  return std::abs(num / den);
+double _Centre(int a_nBand) { return std::pow(10.0, (a_nBand + 12) / 10.0); }
+
+// Where a peaking section of this centre and Q is at half its gain in dB (3
+// dB below the peak of a +6 dB band), below and above the centre, when it
+// runs at a_fRate. Q defines the analog prototype's half-gain points: their
+// normalised frequencies differ by 1/Q and multiply to 1, so they are
+// (sqrt(1/Q^2 + 4) -+ 1/Q) / 2 whatever the gain; the bilinear transform,
+// prewarped at the centre, maps them onto the rate's frequency axis.
+std::pair<double, double> _HalfGainPoints(double a_f0, double a_q, double a_fRate) {
+  const double fRoot = std::sqrt(1.0 / (a_q * a_q) + 4.0);
+  const double fWarp = std::tan(std::numbers::pi * a_f0 / a_fRate);
+  auto edge = [&](double a_fOmega) { return a_fRate / std::numbers::pi * std::atan(a_fOmega * fWarp); };
+  return {edge((fRoot - 1.0 / a_q) / 2.0), edge((fRoot + 1.0 / a_q) / 2.0)};
 }
 
 struct SBandRun {
@@ -52,47 +61,68 @@ struct SBandRun {
 
 class BandResponse : public ::testing::TestWithParam<SBandRun> {};
 
-TEST_P(BandResponse, MeasuredGainIsThePeakingMagnitude) {
+// The gain a tone at a_f gets through the whole plug-in with this band set.
+double _MeasuredGain(const SBandRun& a_rRun, double a_f) {
+  const SBandCase& c = a_rRun.c;
+  Mavix::CPluginDSP dsp;
+  dsp.SampleRateSet(float(k_fRate));
+  dsp.MaxBlockSizeSet(512);
+  dsp.ParamStore(Mavix::TAG_SCALE, c.bWide ? 1.0f : 0.0f, true);
+  dsp.ParamStore(Mavix::TAG_OVERSAMPLING, float(std::log2(a_rRun.nFactor)), false);
+  dsp.ParamStore(Mavix::TAG_HIGH_QUALITY, 1.0f, true);
+  dsp.ParamStore(Mavix::TAG_BAND_FIRST + c.nBand, c.fGain, true);
+  Settle(dsp, 30);
+  EXPECT_EQ(dsp.Engine().BandGain(c.nBand), c.fGain);
+  const double fCycles = a_f / k_fRate;
+  const double fSettle = 0.15 + 20.0 / a_f;
+  const std::vector<float> out = RunStereo(dsp, Sine(fCycles, size_t((fSettle + 0.1) * k_fRate)), 512);
+  return ToneAmplitude(out, size_t(fSettle * k_fRate), fCycles) / 0.5;
+}
+
+// The centre, the two half-gain points and a sixth and a third of an octave
+// to either side, below the host Nyquist frequency: the measured gain is the
+// SciPy reference's for the published centre, gain and Q (oversampled, with
+// the images that the anti-alias filters let through folding back, which
+// shows near the host Nyquist frequency). Without oversampling the centre
+// gives the published gain and the half-gain points half of it, analytically.
+TEST_P(BandResponse, MeasuredGainIsThePublishedBand) {
   const SBandRun run = GetParam();
   const SBandCase& c = run.c;
-  const double f0 = std::pow(10.0, (c.nBand + 12) / 10.0);
-  std::vector<double> vfFreq;
-  for (double fOctaves : {-1.0 / 3.0, -1.0 / 6.0, 0.0, 1.0 / 6.0, 1.0 / 3.0}) {
-    const double f = f0 * std::pow(2.0, fOctaves);
-    if (f < 0.49 * k_fRate) vfFreq.push_back(f);
-  }
-  // Oversampled, the images that the anti-alias filters let through pass the
-  // band too and fold back; near the host Nyquist frequency that shows.
-  std::vector<double> vfWant(vfFreq.size());
+  const double f0 = _Centre(c.nBand);
+  const auto [fLow, fHigh] = _HalfGainPoints(f0, c.fQ, k_fRate * run.nFactor);
+  struct SPoint {
+    double f;
+    double fPublishedDb;  // NaN where only the reference speaks
+  };
+  const double fNone = std::numeric_limits<double>::quiet_NaN();
+  std::vector<SPoint> vPoints;
+  for (const SPoint& p : {SPoint{f0 * std::pow(2.0, -1.0 / 3.0), fNone}, SPoint{f0 * std::pow(2.0, -1.0 / 6.0), fNone},
+                          SPoint{fLow, c.fDb / 2.0}, SPoint{f0, c.fDb}, SPoint{fHigh, c.fDb / 2.0},
+                          SPoint{f0 * std::pow(2.0, 1.0 / 6.0), fNone}, SPoint{f0 * std::pow(2.0, 1.0 / 3.0), fNone}})
+    if (p.f < 0.49 * k_fRate) vPoints.push_back(p);
+
+  std::ostringstream args;
+  args.precision(17);
   if (run.nFactor == 1) {
-    for (size_t i = 0; i < vfFreq.size(); ++i) vfWant[i] = _PeakingMagnitude(f0, c.fDb, c.fQ, k_fRate, vfFreq[i]);
+    args << "peak " << k_fRate << ' ' << f0 << ' ' << c.fDb << ' ' << c.fQ;
   } else {
-    std::ostringstream args;
-    args.precision(17);
     args << "oversampling 32 " << run.nFactor << ' ' << k_fRate << " peak:" << f0 << ':' << c.fDb << ':' << c.fQ;
-    for (double f : vfFreq) args << ' ' << f;
-    vfWant = ScipyReference(args.str());
-    if (vfWant.size() != vfFreq.size()) GTEST_SKIP() << "SciPy reference unavailable";
   }
-  for (size_t i = 0; i < vfFreq.size(); ++i) {
-    Mavix::CPluginDSP dsp;
-    dsp.SampleRateSet(float(k_fRate));
-    dsp.MaxBlockSizeSet(512);
-    dsp.ParamStore(Mavix::TAG_SCALE, c.bWide ? 1.0f : 0.0f, true);
-    dsp.ParamStore(Mavix::TAG_OVERSAMPLING, float(std::log2(run.nFactor)), false);
-    dsp.ParamStore(Mavix::TAG_HIGH_QUALITY, 1.0f, true);
-    dsp.ParamStore(Mavix::TAG_BAND_FIRST + c.nBand, c.fGain, true);
-    Settle(dsp, 30);
-    ASSERT_EQ(dsp.Engine().BandGain(c.nBand), c.fGain);
-    const double fCycles = vfFreq[i] / k_fRate;
-    const double fSettle = 0.15 + 20.0 / vfFreq[i];
-    const std::vector<float> out = RunStereo(dsp, Sine(fCycles, size_t((fSettle + 0.1) * k_fRate)), 512);
-    const double fGot = ToneAmplitude(out, size_t(fSettle * k_fRate), fCycles) / 0.5;
-    EXPECT_NEAR(Db(fGot), Db(vfWant[i]), 0.001) << "band " << c.nBand << " at " << vfFreq[i] << " Hz";
-    if (vfFreq[i] == f0 && run.nFactor == 1) {
-      EXPECT_NEAR(Db(fGot), c.fDb, 0.001);
+  for (const SPoint& p : vPoints) args << ' ' << p.f;
+  const std::vector<double> vfReference = ScipyReference(args.str());
+  const bool bReference = vfReference.size() == vPoints.size();
+
+  for (size_t i = 0; i < vPoints.size(); ++i) {
+    const double fGotDb = Db(_MeasuredGain(run, vPoints[i].f));
+    SCOPED_TRACE(::testing::Message() << "band " << c.nBand << " at " << vPoints[i].f << " Hz");
+    if (bReference) {
+      EXPECT_NEAR(fGotDb, Db(vfReference[i]), 0.001);
+    }
+    if (run.nFactor == 1 && !std::isnan(vPoints[i].fPublishedDb)) {
+      EXPECT_NEAR(fGotDb, vPoints[i].fPublishedDb, 0.001);
     }
   }
+  if (!bReference) GTEST_SKIP() << "SciPy reference unavailable (python3-scipy)";
 }
 
 std::vector<SBandRun> _Runs() {

@@ -1,39 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <gtest/gtest.h>
+// The engine's audio path, called directly, allocates nothing.
 
 #include <vector>
 
+#include "AllocationScenario.h"
+#include "engine/ParameterModel.h"
 #include "engine/PluginDSP.h"
-
-#include "CountingAllocator.h"
 
 namespace {
 
-TEST(AudioPath, ProcessingAllocatesNothing) {
-  auto* pDsp = new Mavix::CPluginDSP;
-  pDsp->SampleRateSet(48000.0f);
-  pDsp->MaxBlockSizeSet(512);
-  std::vector<float> left(8192, 0.25f), right(8192, -0.25f);
-  float* apf[2] = {left.data(), right.data()};
-  struct SSetting {
-    int nTag;
-    float fValue;
-  };
-  // Each setting is followed by every block size: glides, redesigns, a new
-  // factor and a block longer than the buffers.
-  const SSetting aSettings[] = {{2, 0.5f},  {20, 1.0f}, {37, 1.0f}, {38, 1.0f}, {36, 1.0f},
-                                {35, 1.0f}, {34, 0.8f}, {39, 1.0f}, {39, 0.0f}, {37, 0.0f}};
-  MavixTest::CAllocationCounter counter;
-  for (const SSetting& s : aSettings) {
-    pDsp->ParamStore(s.nTag, s.fValue, true);
-    for (int nFrames : {64, 512, 100, 4096}) {
-      pDsp->Process(apf, 2, nFrames);
-      pDsp->IndicationUpdate();
-    }
+using namespace MavixTest;
+
+class CEngineDriver final : public CAudioPathDriver {
+ public:
+  CEngineDriver() : _left(k_nLongestBlock, 0.25f), _right(k_nLongestBlock, -0.25f) {
+    _dsp.SampleRateSet(static_cast<float>(k_fAllocationRate));
+    _dsp.MaxBlockSizeSet(k_nAnnouncedBlock);
   }
-  pDsp->MaxBlockSizeSet(256);  // never shrinks
-  EXPECT_EQ(counter.Count(), 0);
-  delete pDsp;
-}
+  void SettingApply(const SPathSetting& a_rSetting) override {
+    _dsp.ParamStore(Mavix::TAG_OVERSAMPLING, static_cast<float>(a_rSetting.nOversampling), false);
+    _dsp.ParamStore(Mavix::TAG_HIGH_QUALITY, a_rSetting.bHighQuality ? 1.0f : 0.0f, true);
+    _dsp.ParamStore(Mavix::TAG_LOW_CUT, a_rSetting.bLowCut ? 1.0f : 0.0f, true);
+    _dsp.ParamStore(Mavix::TAG_BYPASS, a_rSetting.bBypass ? 1.0f : 0.0f, true);
+    _dsp.ParamStore(Mavix::TAG_SCALE, a_rSetting.bWideScale ? 1.0f : 0.0f, true);
+    _dsp.ParamStore(Mavix::TAG_INPUT_GAIN, a_rSetting.fInputGain, true);
+  }
+  void BandGainSet(int a_nBand, float a_fGain) override { _dsp.ParamStore(Mavix::BandTag(a_nBand), a_fGain, true); }
+  void Run(int a_nFrames) override {
+    float* apf[2] = {_left.data(), _right.data()};
+    _dsp.Process(apf, 2, a_nFrames);
+    _dsp.IndicationUpdate();
+  }
+  bool LongestBlockAnnounce(int a_nFrames) override {
+    _dsp.MaxBlockSizeSet(a_nFrames);
+    return true;
+  }
+
+ private:
+  Mavix::CPluginDSP _dsp;
+  std::vector<float> _left, _right;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engine, AudioPathAllocation,
+                         ::testing::Values(SAllocationDriver{
+                             "Engine", [] { return std::unique_ptr<CAudioPathDriver>(new CEngineDriver); }}),
+                         AllocationDriverName);
 
 }  // namespace

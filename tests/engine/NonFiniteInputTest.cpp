@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A NaN or infinite input sample must not silence the plug-in for good, and
-// the host's floating-point environment must come back unchanged.
+// A NaN or infinite input sample shows on the meter as an overload and leaves
+// it finite, and the host's floating-point environment comes back unchanged.
+// (Recovery after such a sample, on every processing path, is in
+// tests/robustness/NonFiniteInputTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "EngineTestUtil.h"
-#include "PathLockstep.h"
 #include "Signals.h"
 
 #if defined(__x86_64__)
@@ -17,35 +19,7 @@
 
 namespace {
 
-using MavixTest::CPathLockstep;
 using namespace Mavix;
-
-TEST(NonFiniteInput, OutputIsFiniteAgainOneBlockLater) {
-  const float afBad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity()};
-  for (int nFactor = 0; nFactor < 4; ++nFactor) {
-    for (float fBad : afBad) {
-      CPathLockstep lockstep(48000.0f, 256);
-      lockstep.Store(TAG_OVERSAMPLING, float(nFactor), false);
-      lockstep.Store(TAG_HIGH_QUALITY, 1.0f);
-      lockstep.Store(TAG_LOW_CUT, 1.0f);
-      for (int b = 0; b < BAND_COUNT; ++b) lockstep.Store(TAG_BAND_FIRST + b, b % 2 ? 0.8f : 0.3f);
-      std::vector<float> vf(256);
-      for (size_t i = 0; i < vf.size(); ++i) vf[i] = 0.3f * std::sin(0.05f * float(i));
-      const std::string szWhat = "factor index " + std::to_string(nFactor) + ", input " + std::to_string(fBad);
-      for (int n = 0; n < 3; ++n) ASSERT_EQ(lockstep.Block(vf.data(), vf.data(), 256), "") << szWhat;
-      std::vector<float> bad(vf);
-      bad[100] = fBad;
-      // Every path must agree, through the bad block too.
-      ASSERT_EQ(lockstep.Block(bad.data(), vf.data(), 256), "") << szWhat;
-      ASSERT_EQ(lockstep.Block(vf.data(), vf.data(), 256), "") << szWhat;
-      EXPECT_TRUE(MavixTest::AllFinite(lockstep.LastOutput())) << szWhat;
-      for (size_t i = 0; i < lockstep.PathCount(); ++i) {
-        for (int ch = 0; ch < 2; ++ch) EXPECT_TRUE(std::isfinite(lockstep.Dsp(i).Engine().MeterPeak(ch))) << szWhat;
-      }
-    }
-  }
-}
 
 TEST(NonFiniteInput, MeterShowsOverloadAndStaysFinite) {
   CPluginDSP dsp;

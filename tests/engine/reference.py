@@ -2,6 +2,7 @@
 """Independent reference values for the engine tests, computed with SciPy.
 
 butter ORDER RATE CORNER F...        magnitude of signal.butter's SOS design at each F
+peak RATE F0 DB Q F...               magnitude of the Audio EQ Cookbook peaking section at each F
 oversampling ORDER FACTOR RATE [peak:F0:DB:Q] F...
                                      gain of zero-stuffing, low-pass, (an optional peaking
                                      section at the oversampled rate), low-pass and decimation
@@ -39,6 +40,10 @@ def main(argv):
         order, rate, corner = int(argv[2]), float(argv[3]), float(argv[4])
         freqs = [float(f) for f in argv[5:]]
         for h in response(butter_sos(order, rate, corner), rate, freqs):
+            print(repr(abs(h)))
+    elif kind == "peak":
+        rate, f0, db, q = (float(x) for x in argv[2:6])
+        for h in peaking(f0, db, q, rate, [float(f) for f in argv[6:]]):
             print(repr(abs(h)))
     elif kind == "oversampling":
         order, factor, rate = int(argv[2]), int(argv[3]), float(argv[4])

@@ -1,54 +1,60 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The audio path allocates nothing: every operator new made while the host's
-// processing call runs is counted, whatever the block length or settings.
+// The VST module's audio path allocates nothing, driven through its record:
+// the parameter calls a host may make on its audio thread and the processing
+// call are counted; the test host's own recording of the plug-in's calls is not.
 
-#include <gtest/gtest.h>
-
+#include <stdexcept>
 #include <vector>
 
-#include "CountingAllocator.h"
-#include "PluginHost.h"
+#include "AllocationScenario.h"
 #include "HostIndices.h"
-
-namespace HostIndex = MavixTest::HostIndex;
+#include "PluginHost.h"
 
 namespace {
 
-long AllocationsDuring(AEffect* a_pEffect, std::vector<float>& a_rLeft, std::vector<float>& a_rRight) {
-  float* io[2] = {a_rLeft.data(), a_rRight.data()};
-  MavixTest::CAllocationCounter counter;
-  a_pEffect->processReplacing(a_pEffect, io, io, static_cast<VstInt32>(a_rLeft.size()));
-  return counter.Count();
-}
+using namespace MavixTest;
+
+class CUncountedHost final : public CPluginHost {
+ public:
+  VstIntPtr HostCall(AEffect* a_pEffect, VstInt32 a_nOpcode, VstInt32 a_nIndex, VstIntPtr a_nValue, void* a_pPtr,
+                     float a_fOpt) override {
+    const CNotCountedHere notHere;
+    return CPluginHost::HostCall(a_pEffect, a_nOpcode, a_nIndex, a_nValue, a_pPtr, a_fOpt);
+  }
+};
+
+class CModuleDriver final : public CAudioPathDriver {
+ public:
+  CModuleDriver() : _pEffect(_host.Create()), _left(k_nLongestBlock, 0.1f), _right(k_nLongestBlock, -0.1f) {
+    if (!_pEffect) throw std::runtime_error("the module made no instance");
+    _host.Prepare(_pEffect, static_cast<float>(k_fAllocationRate), k_nAnnouncedBlock);
+  }
+  void SettingApply(const SPathSetting& a_rSetting) override {
+    _Set(HostIndex::OVERSAMPLING, static_cast<float>(a_rSetting.nOversampling) / 3.0f);
+    _Set(HostIndex::HIGH_QUALITY, a_rSetting.bHighQuality ? 1.0f : 0.0f);
+    _Set(HostIndex::LOW_CUT, a_rSetting.bLowCut ? 1.0f : 0.0f);
+    _Set(HostIndex::BYPASS, a_rSetting.bBypass ? 1.0f : 0.0f);
+    _Set(HostIndex::SCALE, a_rSetting.bWideScale ? 1.0f : 0.0f);
+    _Set(HostIndex::INPUT_GAIN, a_rSetting.fInputGain);
+  }
+  void BandGainSet(int a_nBand, float a_fGain) override { _Set(HostIndex::Band(a_nBand), a_fGain); }
+  void Run(int a_nFrames) override { _host.Process(_pEffect, _left.data(), _right.data(), a_nFrames); }
+  bool LongestBlockAnnounce(int a_nFrames) override {
+    _host.Dispatch(_pEffect, effSetBlockSize, 0, a_nFrames);
+    return true;
+  }
+
+ private:
+  void _Set(int a_nIndex, float a_fValue) { _pEffect->setParameter(_pEffect, a_nIndex, a_fValue); }
+
+  CUncountedHost _host;
+  AEffect* _pEffect;
+  std::vector<float> _left, _right;
+};
+
+INSTANTIATE_TEST_SUITE_P(Module, AudioPathAllocation,
+                         ::testing::Values(SAllocationDriver{
+                             "Module", [] { return std::unique_ptr<CAudioPathDriver>(new CModuleDriver); }}),
+                         AllocationDriverName);
 
 }  // namespace
-
-TEST(AudioPath, AllocatesNothingAtAnyBlockLengthOrSetting) {
-  MavixTest::CPluginHost host;
-  AEffect* e = host.Create();
-  ASSERT_NE(e, nullptr);
-  host.Prepare(e, 48000.0f, 512);
-  struct Setting {
-    float oversampling, highQuality, lowCut, bypass;
-  };
-  const Setting settings[] = {{0, 0, 0, 0}, {1.0f / 3, 0, 1, 0}, {2.0f / 3, 1, 0, 0},
-                              {1, 1, 1, 0}, {1, 0, 1, 1},       {0, 0, 0, 0}};
-  int round = 0;
-  for (const Setting& s : settings) {
-    e->setParameter(e, HostIndex::OVERSAMPLING, s.oversampling);
-    e->setParameter(e, HostIndex::HIGH_QUALITY, s.highQuality);
-    e->setParameter(e, HostIndex::LOW_CUT, s.lowCut);
-    e->setParameter(e, HostIndex::BYPASS, s.bypass);
-    for (int frames : {64, 512, 100, 4096, 1}) {
-      for (int band = 0; band < 32; ++band)
-        e->setParameter(e, band, (band + round) % 2 ? 0.8f : 0.2f);
-      ++round;
-      std::vector<float> left(frames, 0.1f), right(frames, -0.1f);
-      EXPECT_EQ(AllocationsDuring(e, left, right), 0) << frames << " frames";
-    }
-  }
-  // A smaller announcement later shrinks nothing and allocates nothing on the audio path.
-  host.Dispatch(e, effSetBlockSize, 0, 256);
-  std::vector<float> left(512, 0.1f), right(512, 0.1f);
-  EXPECT_EQ(AllocationsDuring(e, left, right), 0);
-}

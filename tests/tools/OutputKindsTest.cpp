@@ -26,18 +26,6 @@
 namespace GraviqTest {
 namespace {
 
-enum class eTarget { kNewFile, kExistingFile, kSymbolicLink, kDanglingLink, kReadOnlyFile, kDevice, kFifo, kSocket,
-                     kDash, kDevStdout };
-
-struct SOutputCase {
-  char const* szWhat;
-  eTarget eKind;
-  std::vector<std::string> vszOptions;
-  char const* szRefusal;  // a part of the error line, or nullptr when the render succeeds
-};
-
-std::ostream& operator<<(std::ostream& a_rStream, SOutputCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
-
 mode_t _Mode(std::string const& a_rszPath, bool a_bFollow = true) {
   struct stat info {};
   if ((a_bFollow ? stat(a_rszPath.c_str(), &info) : lstat(a_rszPath.c_str(), &info)) != 0) return 0;
@@ -79,24 +67,174 @@ class CSocketReader {
   std::string _szBytes;
 };
 
+const std::string k_szOld = "old contents\n";
+
+// One render into one target: what a row arranged before graviq ran, what
+// graviq did, and what a reader took from a stream.
+struct SOutputRun {
+  SOutputRun(CScratchFolder& a_rFolder, const SAudio& a_rInput, bool a_bRefused)
+      : rFolder(a_rFolder), rInput(a_rInput), bRefused(a_bRefused), szWritten(a_rFolder / "out.au") {
+    launch.szFolder = a_rFolder.Path();
+  }
+  CScratchFolder& rFolder;
+  const SAudio& rInput;
+  bool bRefused;
+  SLaunch launch;
+  std::string szTarget = "out.au";  // graviq's output argument
+  std::string szWritten;            // the file it writes, if any
+  std::string szCreated;            // the one new entry of the folder after a success, if any
+  dev_t nDevice = 0;
+  int nFifoHold = -1;
+  int nPipeWrite = -1;
+  std::unique_ptr<CDrain> pDrain;
+  std::unique_ptr<CSocketReader> pSocket;
+  SRun run;
+  std::string szStream;
+};
+
+// The audio in a_rszBytes equals the input (the default setting is flat).
+void ExpectInput(SOutputRun& a_rRun, std::string const& a_rszBytes) {
+  CScratchFolder decode;
+  FileWrite(decode / "stream", a_rszBytes);
+  const SAudio output = AudioRead(decode / "stream");
+  ASSERT_EQ(output.nChannels, a_rRun.rInput.nChannels);
+  ASSERT_EQ(output.Frames(), a_rRun.rInput.Frames());
+  double fLargest = 0.0;
+  for (size_t i = 0; i < output.vfSamples.size(); ++i)
+    fLargest = std::max(fLargest, static_cast<double>(std::fabs(output.vfSamples[i] - a_rRun.rInput.vfSamples[i])));
+  EXPECT_LT(fLargest, 1e-6);
+}
+
+// --- Arrangements: the target before graviq runs. ---
+
+void NoFileThere(SOutputRun& a_rRun) { a_rRun.szCreated = "out.au"; }
+
+void FileWithMode0640(SOutputRun& a_rRun) {
+  FileWrite(a_rRun.szWritten, k_szOld);
+  ASSERT_EQ(chmod(a_rRun.szWritten.c_str(), 0640), 0);
+}
+
+void LinkToAFileInASubfolder(SOutputRun& a_rRun) {
+  std::filesystem::create_directory(a_rRun.rFolder / "sub");
+  a_rRun.szWritten = a_rRun.rFolder / "sub/real.au";
+  FileWrite(a_rRun.szWritten, k_szOld);
+  ASSERT_EQ(symlink("sub/real.au", (a_rRun.rFolder / "link.au").c_str()), 0);
+  a_rRun.szTarget = "link.au";
+}
+
+void LinkToNowhere(SOutputRun& a_rRun) {
+  ASSERT_EQ(symlink("nowhere/real.au", (a_rRun.rFolder / "link.au").c_str()), 0);
+  a_rRun.szTarget = "link.au";
+}
+
+void FileTheUserMayNotWrite(SOutputRun& a_rRun) {
+  FileWrite(a_rRun.szWritten, k_szOld);
+  ASSERT_EQ(chmod(a_rRun.szWritten.c_str(), 0444), 0);
+  if (geteuid() == 0) {
+    // Root may write anything; the refusal is for a user in a folder they may write.
+    ASSERT_EQ(chmod(a_rRun.rFolder.Path().c_str(), 0777), 0);
+    a_rRun.launch.nUser = NobodyUser();
+  }
+}
+
+void CharacterDevice(SOutputRun& a_rRun) {
+  // A node of our own as root, so that the machine's /dev/null is never at stake.
+  const bool bRoot = geteuid() == 0;
+  a_rRun.szTarget = bRoot ? a_rRun.rFolder / "null" : "/dev/null";
+  if (bRoot) {
+    ASSERT_EQ(mknod(a_rRun.szTarget.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+  }
+  struct stat info {};
+  stat(a_rRun.szTarget.c_str(), &info);
+  a_rRun.nDevice = info.st_rdev;
+}
+
+void FifoWithAReader(SOutputRun& a_rRun) {
+  a_rRun.szTarget = "fifo";
+  const std::string szFifo = a_rRun.rFolder / "fifo";
+  ASSERT_EQ(mkfifo(szFifo.c_str(), 0644), 0);
+  // Holding it open for writing lets the reader open now and see the end
+  // only when graviq is done, whether or not graviq ever opened it.
+  a_rRun.nFifoHold = open(szFifo.c_str(), O_RDWR);
+  a_rRun.pDrain = std::make_unique<CDrain>(open(szFifo.c_str(), O_RDONLY));
+}
+
+void ListeningSocket(SOutputRun& a_rRun) {
+  a_rRun.szTarget = "socket";
+  a_rRun.pSocket = std::make_unique<CSocketReader>(a_rRun.rFolder / "socket");
+}
+
+// Standard output is a pipe, named as a_szTarget.
+void StandardOutputPipe(SOutputRun& a_rRun, const char* a_szTarget) {
+  a_rRun.szTarget = a_szTarget;
+  int aPipe[2] = {-1, -1};
+  ASSERT_EQ(pipe(aPipe), 0);
+  a_rRun.launch.nOutput = a_rRun.nPipeWrite = aPipe[1];
+  a_rRun.pDrain = std::make_unique<CDrain>(aPipe[0]);
+}
+void DashIntoAPipe(SOutputRun& a_rRun) { StandardOutputPipe(a_rRun, "-"); }
+void DevStdoutIntoAPipe(SOutputRun& a_rRun) { StandardOutputPipe(a_rRun, "/dev/stdout"); }
+
+// --- Checks: the target after graviq ran. ---
+
+void WrittenFileHoldsTheInput(SOutputRun& a_rRun) { ExpectInput(a_rRun, FileText(a_rRun.szWritten)); }
+
+void WrittenFileHoldsTheInputAndKeepsMode0640(SOutputRun& a_rRun) {
+  ExpectInput(a_rRun, FileText(a_rRun.szWritten));
+  EXPECT_EQ(_Mode(a_rRun.szWritten) & 07777, 0640u);
+}
+
+void LinkStaysAndItsFileHoldsTheInput(SOutputRun& a_rRun) {
+  EXPECT_TRUE(S_ISLNK(_Mode(a_rRun.rFolder / "link.au", false)));
+  ExpectInput(a_rRun, FileText(a_rRun.szWritten));
+}
+
+void NoFolderMade(SOutputRun& a_rRun) { EXPECT_FALSE(std::filesystem::exists(a_rRun.rFolder / "nowhere")); }
+
+void FileAndModeUnchanged(SOutputRun& a_rRun) {
+  EXPECT_EQ(FileText(a_rRun.szWritten), k_szOld);
+  EXPECT_EQ(_Mode(a_rRun.szWritten) & 07777, 0444u);
+}
+
+void StillTheSameDevice(SOutputRun& a_rRun) {
+  EXPECT_TRUE(S_ISCHR(_Mode(a_rRun.szTarget))) << a_rRun.szTarget << " is no longer a character device";
+  struct stat info {};
+  stat(a_rRun.szTarget.c_str(), &info);
+  EXPECT_EQ(info.st_rdev, a_rRun.nDevice);
+}
+
+void FifoStaysAndCarriedTheInput(SOutputRun& a_rRun) {
+  EXPECT_TRUE(S_ISFIFO(_Mode(a_rRun.rFolder / "fifo")));
+  if (!a_rRun.bRefused) ExpectInput(a_rRun, a_rRun.szStream);
+}
+
+void SocketStaysAndCarriedTheInput(SOutputRun& a_rRun) {
+  EXPECT_TRUE(S_ISSOCK(_Mode(a_rRun.rFolder / "socket")));
+  if (!a_rRun.bRefused) ExpectInput(a_rRun, a_rRun.szStream);
+}
+
+// The report goes to standard error; standard output carries the audio alone.
+void StandardOutputCarriedTheInputAlone(SOutputRun& a_rRun) {
+  if (a_rRun.bRefused) return;
+  ExpectInput(a_rRun, a_rRun.szStream);
+  EXPECT_NE(a_rRun.run.szErr.find("wrote " + a_rRun.szTarget), std::string::npos) << a_rRun.run.szErr;
+}
+
+struct SOutputCase {
+  char const* szWhat;
+  void (*fnArrange)(SOutputRun&);
+  std::vector<std::string> vszOptions;
+  char const* szRefusal;  // a part of the error line, or nullptr when the render succeeds
+  void (*fnCheck)(SOutputRun&);
+};
+
+std::ostream& operator<<(std::ostream& a_rStream, SOutputCase const& a_rCase) { return a_rStream << a_rCase.szWhat; }
+
 class RenderOutput : public ::testing::TestWithParam<SOutputCase> {
  protected:
   void SetUp() override {
     _input = Sine(997.0, 0.25, 48000, 0.5, 2);
     AudioWrite(_folder / "in.wav", _input);
-  }
-
-  // The audio in a_rszBytes equals the input (the default setting is flat).
-  void _ExpectInput(std::string const& a_rszBytes) {
-    CScratchFolder decode;
-    FileWrite(decode / "stream", a_rszBytes);
-    const SAudio output = AudioRead(decode / "stream");
-    ASSERT_EQ(output.nChannels, _input.nChannels);
-    ASSERT_EQ(output.Frames(), _input.Frames());
-    double fLargest = 0.0;
-    for (size_t i = 0; i < output.vfSamples.size(); ++i)
-      fLargest = std::max(fLargest, static_cast<double>(std::fabs(output.vfSamples[i] - _input.vfSamples[i])));
-    EXPECT_LT(fLargest, 1e-6);
   }
 
   CScratchFolder _folder;
@@ -105,159 +243,63 @@ class RenderOutput : public ::testing::TestWithParam<SOutputCase> {
 
 TEST_P(RenderOutput, ReplacesOnlyRegularFilesAndStreamsIntoTheRest) {
   SOutputCase const& rCase = GetParam();
-  const bool bRoot = geteuid() == 0;
-  SLaunch launch;
-  launch.szFolder = _folder.Path();
-  std::string szTarget = "out.au", szWritten = _folder / "out.au";
-  const std::string szOld = "old contents\n";
-  dev_t nDevice = 0;
-  int nFifoHold = -1;
-  std::unique_ptr<CDrain> pDrain;
-  std::unique_ptr<CSocketReader> pSocket;
-  int aPipe[2] = {-1, -1};
+  SOutputRun run(_folder, _input, rCase.szRefusal != nullptr);
+  rCase.fnArrange(run);
+  if (HasFatalFailure()) return;
 
-  switch (rCase.eKind) {
-    case eTarget::kNewFile: break;
-    case eTarget::kExistingFile:
-      FileWrite(szWritten, szOld);
-      ASSERT_EQ(chmod(szWritten.c_str(), 0640), 0);
-      break;
-    case eTarget::kSymbolicLink:
-      std::filesystem::create_directory(_folder / "sub");
-      szWritten = _folder / "sub/real.au";
-      FileWrite(szWritten, szOld);
-      ASSERT_EQ(symlink("sub/real.au", (_folder / "link.au").c_str()), 0);
-      szTarget = "link.au";
-      break;
-    case eTarget::kDanglingLink:
-      ASSERT_EQ(symlink("nowhere/real.au", (_folder / "link.au").c_str()), 0);
-      szTarget = "link.au";
-      break;
-    case eTarget::kReadOnlyFile:
-      FileWrite(szWritten, szOld);
-      ASSERT_EQ(chmod(szWritten.c_str(), 0444), 0);
-      if (bRoot) {
-        // Root may write anything; the refusal is for a user in a folder they may write.
-        ASSERT_EQ(chmod(_folder.Path().c_str(), 0777), 0);
-        launch.nUser = NobodyUser();
-      }
-      break;
-    case eTarget::kDevice:
-      // A node of our own as root, so that the machine's /dev/null is never at stake.
-      szTarget = bRoot ? _folder / "null" : "/dev/null";
-      if (bRoot) {
-        ASSERT_EQ(mknod(szTarget.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
-      }
-      nDevice = [&] {
-        struct stat info {};
-        stat(szTarget.c_str(), &info);
-        return info.st_rdev;
-      }();
-      break;
-    case eTarget::kFifo: {
-      szTarget = "fifo";
-      ASSERT_EQ(mkfifo((_folder / "fifo").c_str(), 0644), 0);
-      // Holding it open for writing lets the reader open now and see the end
-      // only when graviq is done, whether or not graviq ever opened it.
-      nFifoHold = open((_folder / "fifo").c_str(), O_RDWR);
-      pDrain = std::make_unique<CDrain>(open((_folder / "fifo").c_str(), O_RDONLY));
-      break;
-    }
-    case eTarget::kSocket:
-      szTarget = "socket";
-      pSocket = std::make_unique<CSocketReader>(_folder / "socket");
-      break;
-    case eTarget::kDash:
-    case eTarget::kDevStdout:
-      szTarget = rCase.eKind == eTarget::kDash ? "-" : "/dev/stdout";
-      ASSERT_EQ(pipe(aPipe), 0);
-      launch.nOutput = aPipe[1];
-      pDrain = std::make_unique<CDrain>(aPipe[0]);
-      break;
-  }
   const std::set<std::string> vszBefore = _folder.Listing();
-  launch.vszArgs = {"render", "in.wav", szTarget};
-  launch.vszArgs.insert(launch.vszArgs.end(), rCase.vszOptions.begin(), rCase.vszOptions.end());
-  CLaunched graviq(launch);
-  if (aPipe[1] >= 0) close(aPipe[1]);
-  const SRun run = graviq.Wait();
-  if (nFifoHold >= 0) close(nFifoHold);
-  const std::string szStream = pDrain ? pDrain->Bytes() : pSocket ? pSocket->Bytes() : "";
+  run.launch.vszArgs = {"render", "in.wav", run.szTarget};
+  run.launch.vszArgs.insert(run.launch.vszArgs.end(), rCase.vszOptions.begin(), rCase.vszOptions.end());
+  CLaunched graviq(run.launch);
+  if (run.nPipeWrite >= 0) close(run.nPipeWrite);
+  run.run = graviq.Wait();
+  if (run.nFifoHold >= 0) close(run.nFifoHold);
+  run.szStream = run.pDrain ? run.pDrain->Bytes() : run.pSocket ? run.pSocket->Bytes() : "";
 
   if (rCase.szRefusal) {
-    EXPECT_NE(run.nStatus, 0);
-    EXPECT_NE(run.szErr.find(rCase.szRefusal), std::string::npos) << run.szErr;
-    EXPECT_EQ(szStream, "");
+    EXPECT_NE(run.run.nStatus, 0);
+    EXPECT_NE(run.run.szErr.find(rCase.szRefusal), std::string::npos) << run.run.szErr;
+    EXPECT_EQ(run.szStream, "");
   } else {
-    EXPECT_EQ(run.nStatus, 0) << run.szErr;
+    EXPECT_EQ(run.run.nStatus, 0) << run.run.szErr;
   }
   // No temporary file is left, and no file appears where a stream was named.
   std::set<std::string> vszAfter = _folder.Listing();
-  if (!rCase.szRefusal && (rCase.eKind == eTarget::kNewFile)) vszAfter.erase("out.au");
+  if (!rCase.szRefusal) vszAfter.erase(run.szCreated);
   EXPECT_EQ(vszAfter, vszBefore);
-
-  switch (rCase.eKind) {
-    case eTarget::kNewFile: _ExpectInput(FileText(szWritten)); break;
-    case eTarget::kExistingFile:
-      _ExpectInput(FileText(szWritten));
-      EXPECT_EQ(_Mode(szWritten) & 07777, 0640u);
-      break;
-    case eTarget::kSymbolicLink:
-      EXPECT_TRUE(S_ISLNK(_Mode(_folder / "link.au", false)));
-      _ExpectInput(FileText(szWritten));
-      break;
-    case eTarget::kDanglingLink: EXPECT_FALSE(std::filesystem::exists(_folder / "nowhere")); break;
-    case eTarget::kReadOnlyFile:
-      EXPECT_EQ(FileText(szWritten), szOld);
-      EXPECT_EQ(_Mode(szWritten) & 07777, 0444u);
-      break;
-    case eTarget::kDevice: {
-      EXPECT_TRUE(S_ISCHR(_Mode(szTarget))) << szTarget << " is no longer a character device";
-      struct stat info {};
-      stat(szTarget.c_str(), &info);
-      EXPECT_EQ(info.st_rdev, nDevice);
-      break;
-    }
-    case eTarget::kFifo:
-      EXPECT_TRUE(S_ISFIFO(_Mode(_folder / "fifo")));
-      if (!rCase.szRefusal) _ExpectInput(szStream);
-      break;
-    case eTarget::kSocket:
-      EXPECT_TRUE(S_ISSOCK(_Mode(_folder / "socket")));
-      if (!rCase.szRefusal) _ExpectInput(szStream);
-      break;
-    case eTarget::kDash:
-    case eTarget::kDevStdout:
-      // The report goes to standard error; standard output carries the audio alone.
-      if (!rCase.szRefusal) {
-        _ExpectInput(szStream);
-        EXPECT_NE(run.szErr.find("wrote " + szTarget), std::string::npos) << run.szErr;
-      }
-      break;
-  }
+  rCase.fnCheck(run);
 }
 
 const std::vector<std::string> g_vszFloatAu = {"--format", "au", "--encoding", "float"};
+const std::vector<std::string> g_vszFloat = {"--encoding", "float"};
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, RenderOutput,
     ::testing::Values(
-        SOutputCase{"new file", eTarget::kNewFile, {"--encoding", "float"}, nullptr},
-        SOutputCase{"existing file keeps its mode", eTarget::kExistingFile, {"--encoding", "float"}, nullptr},
-        SOutputCase{"symbolic link is followed", eTarget::kSymbolicLink, {"--encoding", "float"}, nullptr},
-        SOutputCase{"dangling symbolic link", eTarget::kDanglingLink, {}, "which does not exist"},
-        SOutputCase{"file the user may not write", eTarget::kReadOnlyFile, {}, "Permission denied"},
-        SOutputCase{"character device", eTarget::kDevice, g_vszFloatAu, nullptr},
-        SOutputCase{"character device takes WAV", eTarget::kDevice, {"--format", "wav"}, nullptr},
-        SOutputCase{"FIFO with a reader", eTarget::kFifo, g_vszFloatAu, nullptr},
-        SOutputCase{"FIFO refuses AIFF", eTarget::kFifo, {"--format", "aiff"}, "cannot be streamed"},
-        SOutputCase{"FIFO takes WAV", eTarget::kFifo, {"--format", "wav", "--encoding", "float"}, nullptr},
-        SOutputCase{"FIFO takes 24-bit WAV", eTarget::kFifo, {"--format", "wav", "--encoding", "pcm24"}, nullptr},
-        SOutputCase{"socket", eTarget::kSocket, g_vszFloatAu, nullptr},
-        SOutputCase{"dash into a pipe", eTarget::kDash, g_vszFloatAu, nullptr},
-        SOutputCase{"dash takes the input's WAV", eTarget::kDash, {}, nullptr},
-        SOutputCase{"dash refuses RF64", eTarget::kDash, {"--format", "rf64"}, "cannot be streamed"},
-        SOutputCase{"dev stdout into a pipe", eTarget::kDevStdout, g_vszFloatAu, nullptr}),
+        SOutputCase{"new file", NoFileThere, g_vszFloat, nullptr, WrittenFileHoldsTheInput},
+        SOutputCase{"existing file keeps its mode", FileWithMode0640, g_vszFloat, nullptr,
+                    WrittenFileHoldsTheInputAndKeepsMode0640},
+        SOutputCase{"symbolic link is followed", LinkToAFileInASubfolder, g_vszFloat, nullptr,
+                    LinkStaysAndItsFileHoldsTheInput},
+        SOutputCase{"dangling symbolic link", LinkToNowhere, {}, "which does not exist", NoFolderMade},
+        SOutputCase{"file the user may not write", FileTheUserMayNotWrite, {}, "Permission denied",
+                    FileAndModeUnchanged},
+        SOutputCase{"character device", CharacterDevice, g_vszFloatAu, nullptr, StillTheSameDevice},
+        SOutputCase{"character device takes WAV", CharacterDevice, {"--format", "wav"}, nullptr, StillTheSameDevice},
+        SOutputCase{"FIFO with a reader", FifoWithAReader, g_vszFloatAu, nullptr, FifoStaysAndCarriedTheInput},
+        SOutputCase{"FIFO refuses AIFF", FifoWithAReader, {"--format", "aiff"}, "cannot be streamed",
+                    FifoStaysAndCarriedTheInput},
+        SOutputCase{"FIFO takes WAV", FifoWithAReader, {"--format", "wav", "--encoding", "float"}, nullptr,
+                    FifoStaysAndCarriedTheInput},
+        SOutputCase{"FIFO takes 24-bit WAV", FifoWithAReader, {"--format", "wav", "--encoding", "pcm24"}, nullptr,
+                    FifoStaysAndCarriedTheInput},
+        SOutputCase{"socket", ListeningSocket, g_vszFloatAu, nullptr, SocketStaysAndCarriedTheInput},
+        SOutputCase{"dash into a pipe", DashIntoAPipe, g_vszFloatAu, nullptr, StandardOutputCarriedTheInputAlone},
+        SOutputCase{"dash takes the input's WAV", DashIntoAPipe, {}, nullptr, StandardOutputCarriedTheInputAlone},
+        SOutputCase{"dash refuses RF64", DashIntoAPipe, {"--format", "rf64"}, "cannot be streamed",
+                    StandardOutputCarriedTheInputAlone},
+        SOutputCase{"dev stdout into a pipe", DevStdoutIntoAPipe, g_vszFloatAu, nullptr,
+                    StandardOutputCarriedTheInputAlone}),
     SCaseName());
 
 // graviq's WAV on a pipe, read by the programs that most often come next in
