@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "AllocationScenario.h"
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 #include "engine/PluginDSP.h"
 
 namespace {
