@@ -8,6 +8,7 @@
 #include "Batch.h"
 #include "CommandLine.h"
 #include "Demo.h"
+#include "Fit.h"
 #include "Params.h"
 #include "Render.h"
 #include "Response.h"
@@ -52,6 +53,31 @@ using SText = std::string;
 void _RenderCheck(SCommandLine const& a_rLine) {
   if (a_rLine.render.nJobs && a_rLine.render.szOutputFolder.empty())
     throw MisuseError("-j is for batches: render -o OUTDIR IN...");
+}
+
+int _Scale(std::string const& a_rszValue) {
+  if (a_rszValue == "auto") return 0;
+  if (a_rszValue == "6" || a_rszValue == "12") return std::stoi(a_rszValue);
+  throw MisuseError("--scale: \"" + a_rszValue + "\" is neither 6, 12 nor auto");
+}
+
+int _Smooth(std::string const& a_rszValue) {
+  if (a_rszValue.rfind("1/", 0) != 0) throw MisuseError("--smooth: \"" + a_rszValue + "\" is not 1/N");
+  return _Integer("--smooth", a_rszValue.substr(2), 1, 96);
+}
+
+bool _Preamp(std::string const& a_rszValue) {
+  if (a_rszValue != "none" && a_rszValue != "auto")
+    throw MisuseError("--preamp: \"" + a_rszValue + "\" is neither none nor auto");
+  return a_rszValue == "auto";
+}
+
+void _FitCheck(SCommandLine const& a_rLine) {
+  SFitOptions const& rOptions = a_rLine.fit;
+  if (rOptions.szOutput.empty()) throw MisuseError("fit needs the setting to write: -o SETTING");
+  if (rOptions.szMeasured.empty() != rOptions.szTarget.empty())
+    throw MisuseError("--measured and --target go together: fit --measured M --target T -o SETTING");
+  if (rOptions.nSmooth && rOptions.szMeasured.empty()) throw MisuseError("--smooth is for the measurement of --measured");
 }
 
 int _RenderOrBatch(CSession& a_rSession) {
@@ -142,6 +168,49 @@ std::vector<SCommand> const& Commands() {
         {nullptr, "--block", "N", [](SLine& l, SText const& n, SText const& v) { l.demo.nBlock = _Block(n, v); },
          "frames per block (default 512)"}},
        "", nullptr, CommandDemo},
+      {"fit", "TARGET", "fit the bands to a target curve and save the setting",
+       {{"TARGET -o SETTING [options] [settings]", 1, 1},
+        {"--measured M --target T -o SETTING [options] [settings]", 0, 0, "--measured"}},
+       "Computes the 32 band gains whose response through the whole processing path best\n"
+       "matches TARGET, a curve of frequency and dB: two columns (blanks, commas or\n"
+       "semicolons between them, \"#\" comments), a CSV with a header row, or a\n"
+       "\"GraphicEQ: 20 -1.5; 21 -1.4; ...\" line (its \"Preamp:\" line is added). Between its\n"
+       "points the curve runs straight on a logarithmic frequency axis, outside them flat.\n"
+       "The fit starts from every fader at the target at its centre, iterates on the true\n"
+       "response with the Oversampling, Low Cut and High Quality of the settings, takes\n"
+       "+/-6 dB when the result fits inside it, else +/-12, and rounds to the patch's three\n"
+       "decimals. Input Gain is set so that the response nowhere exceeds 0 dB.\n"
+       "SETTING by its extension: a textual patch (.txp, or \"-\" for standard output), an\n"
+       "FXP preset (.fxp), or an LV2 preset bundle (NAME.lv2).\n",
+       {{"-o", "--output", "SETTING",
+         [](SLine& l, SText const&, SText const& v) {
+           if (v.empty()) throw MisuseError("-o: the setting's name is empty");
+           l.fit.szOutput = v;
+         },
+         "where the setting goes (.txp, -, .fxp, NAME.lv2)"},
+        {nullptr, "--column", "NAME", [](SLine& l, SText const&, SText const& v) { l.fit.szColumn = v; },
+         "a CSV's column of dB (default: one named like \"equalization\",\n"
+         "else the only one besides the frequency)"},
+        {nullptr, "--measured", "M", [](SLine& l, SText const&, SText const& v) { l.fit.szMeasured = v; },
+         "a measured response: the correction is --target minus M"},
+        {nullptr, "--target", "T", [](SLine& l, SText const&, SText const& v) { l.fit.szTarget = v; },
+         "the response wanted, with --measured"},
+        {nullptr, "--smooth", "1/N", [](SLine& l, SText const&, SText const& v) { l.fit.nSmooth = _Smooth(v); },
+         "smooth the measurement over 1/N octave"},
+        {nullptr, "--rate", "HZ",
+         [](SLine& l, SText const& n, SText const& v) { l.fit.fRate = _Integer(n, v, 8000, 384000); },
+         "sample rate of the fit (default 48000)"},
+        {nullptr, "--scale", "6|12", [](SLine& l, SText const&, SText const& v) { l.fit.nScale = _Scale(v); },
+         "the band range in dB (default auto: 6 when the fit stays within it)"},
+        {nullptr, "--preamp", "none", [](SLine& l, SText const&, SText const& v) { l.fit.bPreamp = _Preamp(v); },
+         "leave Input Gain at unity (default auto: the response stays at or\n"
+         "below 0 dB)"},
+        {nullptr, "--plot", "FILE", [](SLine& l, SText const&, SText const& v) { l.fit.szPlot = v; },
+         "draw the target, the fit and the fader-by-fader setting (.png, .svg)"}},
+       "Prints the RMS and the largest error over 20 Hz to 20 kHz (at most 0.45 of the rate),\n"
+       "the same for the fader-by-fader setting, the preamp, the regions out of the bands'\n"
+       "reach (beyond their range, or narrower than a band) and the time the fit took.\n",
+       _FitCheck, CommandFit},
   };
   return s_vCommands;
 }

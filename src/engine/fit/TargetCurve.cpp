@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/fit/TargetCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Mavix::Fit {
+
+CTargetCurve::CTargetCurve(std::vector<SCurvePoint> a_vPoints) : _vPoints(std::move(a_vPoints)) {}
+
+double CTargetCurve::DbAt(double a_fHz) const {
+  if (_vPoints.empty()) return 0.0;
+  if (a_fHz <= _vPoints.front().fHz) return _vPoints.front().fDb;
+  if (a_fHz >= _vPoints.back().fHz) return _vPoints.back().fDb;
+  const auto it = std::upper_bound(_vPoints.begin(), _vPoints.end(), a_fHz,
+                                   [](double a_f, const SCurvePoint& a_rPoint) { return a_f < a_rPoint.fHz; });
+  const SCurvePoint& rHigh = *it;
+  const SCurvePoint& rLow = *(it - 1);
+  const double t = std::log(a_fHz / rLow.fHz) / std::log(rHigh.fHz / rLow.fHz);
+  return rLow.fDb + (rHigh.fDb - rLow.fDb) * t;
+}
+
+CTargetCurve CTargetCurve::Shifted(double a_fDb) const {
+  std::vector<SCurvePoint> vPoints = _vPoints;
+  for (SCurvePoint& rPoint : vPoints) rPoint.fDb += a_fDb;
+  return CTargetCurve(std::move(vPoints));
+}
+
+CTargetCurve CTargetCurve::Minus(const CTargetCurve& a_rOther) const {
+  std::vector<double> vfHz;
+  for (const SCurvePoint& rPoint : _vPoints) vfHz.push_back(rPoint.fHz);
+  for (const SCurvePoint& rPoint : a_rOther._vPoints) vfHz.push_back(rPoint.fHz);
+  std::sort(vfHz.begin(), vfHz.end());
+  vfHz.erase(std::unique(vfHz.begin(), vfHz.end()), vfHz.end());
+  std::vector<SCurvePoint> vPoints;
+  for (double fHz : vfHz) vPoints.push_back({fHz, DbAt(fHz) - a_rOther.DbAt(fHz)});
+  return CTargetCurve(std::move(vPoints));
+}
+
+CTargetCurve CTargetCurve::Smoothed(double a_fOctaves) const {
+  if (_vPoints.size() < 2 || !(a_fOctaves > 0.0)) return *this;
+  constexpr double kPerOctave = 48.0;
+  const double fSpan = std::log2(_vPoints.back().fHz / _vPoints.front().fHz);
+  // A span of hundreds of octaves (only a broken file has one) gets fewer points.
+  constexpr double kCountMax = 20000.0;
+  const int nCount = static_cast<int>(std::clamp(std::ceil(fSpan * kPerOctave) + 1.0, 2.0, kCountMax));
+  std::vector<double> vfPower(static_cast<size_t>(nCount));
+  for (int i = 0; i < nCount; ++i)
+    vfPower[static_cast<size_t>(i)] =
+        std::pow(10.0, 0.1 * std::clamp(DbAt(_vPoints.front().fHz * std::exp2(fSpan * i / (nCount - 1))), -300.0, 300.0));
+  // A running sum over the window, which the ends cut short.
+  const double fStep = fSpan / (nCount - 1);
+  const int nHalf = static_cast<int>(std::lround(0.5 * a_fOctaves / std::max(fStep, 1e-12)));
+  std::vector<double> vfSum(static_cast<size_t>(nCount) + 1, 0.0);
+  for (int i = 0; i < nCount; ++i) vfSum[static_cast<size_t>(i) + 1] = vfSum[static_cast<size_t>(i)] + vfPower[static_cast<size_t>(i)];
+  std::vector<SCurvePoint> vPoints;
+  for (int i = 0; i < nCount; ++i) {
+    const int nLow = std::max(0, i - nHalf), nHigh = std::min(nCount - 1, i + nHalf);
+    const double fMean = (vfSum[static_cast<size_t>(nHigh) + 1] - vfSum[static_cast<size_t>(nLow)]) / (nHigh - nLow + 1);
+    vPoints.push_back({_vPoints.front().fHz * std::exp2(fStep * i), 10.0 * std::log10(fMean)});
+  }
+  vPoints.back().fHz = _vPoints.back().fHz;
+  return CTargetCurve(std::move(vPoints));
+}
+
+}  // namespace Mavix::Fit
