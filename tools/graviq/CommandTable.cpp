@@ -195,16 +195,16 @@ std::vector<SCommand> const& Commands() {
          "a measured response: the correction is --target minus M"},
         {nullptr, "--target", "T", [](SLine& l, SText const&, SText const& v) { l.fit.szTarget = v; },
          "the response wanted, with --measured"},
-        {nullptr, "--smooth", "1/N", [](SLine& l, SText const&, SText const& v) { l.fit.nSmooth = _Smooth(v); },
-         "smooth the measurement over 1/N octave"},
+        {nullptr, "--smooth", "OCTAVE", [](SLine& l, SText const&, SText const& v) { l.fit.nSmooth = _Smooth(v); },
+         "1/N: smooth the measurement over 1/N octave"},
         {nullptr, "--rate", "HZ",
          [](SLine& l, SText const& n, SText const& v) { l.fit.fRate = _Integer(n, v, 8000, 384000); },
          "sample rate of the fit (default 48000)"},
-        {nullptr, "--scale", "6|12", [](SLine& l, SText const&, SText const& v) { l.fit.nScale = _Scale(v); },
-         "the band range in dB (default auto: 6 when the fit stays within it)"},
-        {nullptr, "--preamp", "none", [](SLine& l, SText const&, SText const& v) { l.fit.bPreamp = _Preamp(v); },
-         "leave Input Gain at unity (default auto: the response stays at or\n"
-         "below 0 dB)"},
+        {nullptr, "--scale", "DB", [](SLine& l, SText const&, SText const& v) { l.fit.nScale = _Scale(v); },
+         "6 or 12: the band range (default auto: 6 when the fit stays within it)"},
+        {nullptr, "--preamp", "MODE", [](SLine& l, SText const&, SText const& v) { l.fit.bPreamp = _Preamp(v); },
+         "none: leave Input Gain at unity (default auto: the response stays\n"
+         "at or below 0 dB)"},
         {nullptr, "--plot", "FILE", [](SLine& l, SText const&, SText const& v) { l.fit.szPlot = v; },
          "draw the target, the fit and the fader-by-fader setting (.png, .svg)"}},
        "Prints the RMS and the largest error over 20 Hz to 20 kHz (at most 0.45 of the rate),\n"
