@@ -36,7 +36,7 @@ inline std::vector<STargetCase> ReachableTargets() {
   return {
       {"bass shelf +6 dB below 100 Hz", [](double f) { return Shelf(f, 100.0, 6.0, 2.0); }},
       {"treble shelf -5 dB above 6 kHz", [](double f) { return -5.0 - Shelf(f, 6000.0, -5.0, 1.5); }},
-      {"bass shelf +10 dB below 60 Hz", [](double f) { return Shelf(f, 60.0, 10.0, 2.0); }},
+      {"bass shelf +12 dB below 60 Hz", [](double f) { return Shelf(f, 60.0, 12.0, 1.0); }},
       {"tilt -3 to +3 dB", [](double f) { return 3.0 * std::log10(f / 632.0) / 1.5; }},
       {"tilt +4 to -4 dB", [](double f) { return -4.0 * std::log10(f / 632.0) / 1.5; }},
       {"lift +4 dB", [](double) { return 4.0; }},

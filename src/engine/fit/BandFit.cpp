@@ -227,17 +227,16 @@ SFitError _Error(const std::vector<double>& a_rvfHz, const std::vector<double>& 
 
 std::vector<SReachRegion> _OutOfReach(const std::vector<double>& a_rvfHz, const std::vector<double>& a_rvfDb,
                                       const CTargetCurve& a_rTarget, bool a_bWide) {
+  // The ripple the bands leave beside a feature they cannot follow belongs
+  // to its region: stretches closer than a band's spacing are one.
+  constexpr double kJoinOctaves = 1.0 / 3.0;
   std::vector<SReachRegion> vRegions;
-  bool bInside = false;
   for (size_t i = 0; i < a_rvfHz.size(); ++i) {
     const double fTarget = a_rTarget.DbAt(a_rvfHz[i]);
     const double fError = a_rvfDb[i] - fTarget;
-    if (std::fabs(fError) <= FIT_REACH_DB) {
-      bInside = false;
-      continue;
-    }
-    if (!bInside) vRegions.push_back({a_rvfHz[i], a_rvfHz[i], a_rvfHz[i], fError, false});
-    bInside = true;
+    if (std::fabs(fError) <= FIT_REACH_DB) continue;
+    if (vRegions.empty() || std::log2(a_rvfHz[i] / vRegions.back().fHighHz) > kJoinOctaves)
+      vRegions.push_back({a_rvfHz[i], a_rvfHz[i], a_rvfHz[i], fError, false});
     SReachRegion& rRegion = vRegions.back();
     rRegion.fHighHz = a_rvfHz[i];
     if (std::fabs(fError) > std::fabs(rRegion.fWorstDb)) {
