@@ -36,7 +36,8 @@ struct SFitOptions {
   std::string szOutput;             // -o: .txp, "-", .fxp or NAME.lv2
   std::string szColumn;             // a CSV's dB column; empty: the default
   std::string szMeasured, szTarget;  // the correction between two curves
-  int nSmooth = 0;                  // 1/N octave smoothing of the measurement, 0 none
+  int nSmooth = 0;                  // 1/N octave smoothing (of the measurement; match: the spectra, 0 is 6)
+  double fAmountPercent = 100.0;    // match: of the difference between the spectra
   double fRate = 48000.0;
   int nScale = 0;  // 6 or 12 forced, 0 the fit's choice
   bool bPreamp = true;

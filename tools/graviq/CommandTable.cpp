@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "Demo.h"
 #include "Fit.h"
+#include "Match.h"
 #include "Params.h"
 #include "Render.h"
 #include "Response.h"
@@ -78,6 +79,34 @@ void _FitCheck(SCommandLine const& a_rLine) {
   if (rOptions.szMeasured.empty() != rOptions.szTarget.empty())
     throw MisuseError("--measured and --target go together: fit --measured M --target T -o SETTING");
   if (rOptions.nSmooth && rOptions.szMeasured.empty()) throw MisuseError("--smooth is for the measurement of --measured");
+}
+
+void _MatchCheck(SCommandLine const& a_rLine) {
+  if (a_rLine.fit.szOutput.empty()) throw MisuseError("match needs the setting to write: -o SETTING");
+}
+
+// The options of fit and match: the setting, a_vOwn, then how the fit runs.
+std::vector<SOption> _FitOptions(std::vector<SOption> a_vOwn) {
+  std::vector<SOption> vOptions = {
+      {"-o", "--output", "SETTING",
+       [](SLine& l, SText const&, SText const& v) {
+         if (v.empty()) throw MisuseError("-o: the setting's name is empty");
+         l.fit.szOutput = v;
+       },
+       "where the setting goes (.txp, -, .fxp, NAME.lv2)"}};
+  vOptions.insert(vOptions.end(), a_vOwn.begin(), a_vOwn.end());
+  vOptions.insert(
+      vOptions.end(),
+      {{nullptr, "--rate", "HZ", [](SLine& l, SText const& n, SText const& v) { l.fit.fRate = _Integer(n, v, 8000, 384000); },
+        "sample rate of the fit (default 48000)"},
+       {nullptr, "--scale", "DB", [](SLine& l, SText const&, SText const& v) { l.fit.nScale = _Scale(v); },
+        "6 or 12: the band range (default auto: 6 when the fit stays within it)"},
+       {nullptr, "--preamp", "MODE", [](SLine& l, SText const&, SText const& v) { l.fit.bPreamp = _Preamp(v); },
+        "none: leave Input Gain at unity (default auto: the response stays\n"
+        "at or below 0 dB)"},
+       {nullptr, "--plot", "FILE", [](SLine& l, SText const&, SText const& v) { l.fit.szPlot = v; },
+        "draw the target, the fit and the fader-by-fader setting (.png, .svg)"}});
+  return vOptions;
 }
 
 int _RenderOrBatch(CSession& a_rSession) {
@@ -182,35 +211,35 @@ std::vector<SCommand> const& Commands() {
        "decimals. Input Gain is set so that the response nowhere exceeds 0 dB.\n"
        "SETTING by its extension: a textual patch (.txp, or \"-\" for standard output), an\n"
        "FXP preset (.fxp), or an LV2 preset bundle (NAME.lv2).\n",
-       {{"-o", "--output", "SETTING",
-         [](SLine& l, SText const&, SText const& v) {
-           if (v.empty()) throw MisuseError("-o: the setting's name is empty");
-           l.fit.szOutput = v;
-         },
-         "where the setting goes (.txp, -, .fxp, NAME.lv2)"},
-        {nullptr, "--column", "NAME", [](SLine& l, SText const&, SText const& v) { l.fit.szColumn = v; },
-         "a CSV's column of dB (default: one named like \"equalization\",\n"
-         "else the only one besides the frequency)"},
-        {nullptr, "--measured", "M", [](SLine& l, SText const&, SText const& v) { l.fit.szMeasured = v; },
-         "a measured response: the correction is --target minus M"},
-        {nullptr, "--target", "T", [](SLine& l, SText const&, SText const& v) { l.fit.szTarget = v; },
-         "the response wanted, with --measured"},
-        {nullptr, "--smooth", "OCTAVE", [](SLine& l, SText const&, SText const& v) { l.fit.nSmooth = _Smooth(v); },
-         "1/N: smooth the measurement over 1/N octave"},
-        {nullptr, "--rate", "HZ",
-         [](SLine& l, SText const& n, SText const& v) { l.fit.fRate = _Integer(n, v, 8000, 384000); },
-         "sample rate of the fit (default 48000)"},
-        {nullptr, "--scale", "DB", [](SLine& l, SText const&, SText const& v) { l.fit.nScale = _Scale(v); },
-         "6 or 12: the band range (default auto: 6 when the fit stays within it)"},
-        {nullptr, "--preamp", "MODE", [](SLine& l, SText const&, SText const& v) { l.fit.bPreamp = _Preamp(v); },
-         "none: leave Input Gain at unity (default auto: the response stays\n"
-         "at or below 0 dB)"},
-        {nullptr, "--plot", "FILE", [](SLine& l, SText const&, SText const& v) { l.fit.szPlot = v; },
-         "draw the target, the fit and the fader-by-fader setting (.png, .svg)"}},
+       _FitOptions({{nullptr, "--column", "NAME", [](SLine& l, SText const&, SText const& v) { l.fit.szColumn = v; },
+                     "a CSV's column of dB (default: one named like \"equalization\",\n"
+                     "else the only one besides the frequency)"},
+                    {nullptr, "--measured", "M", [](SLine& l, SText const&, SText const& v) { l.fit.szMeasured = v; },
+                     "a measured response: the correction is --target minus M"},
+                    {nullptr, "--target", "T", [](SLine& l, SText const&, SText const& v) { l.fit.szTarget = v; },
+                     "the response wanted, with --measured"},
+                    {nullptr, "--smooth", "OCTAVE",
+                     [](SLine& l, SText const&, SText const& v) { l.fit.nSmooth = _Smooth(v); },
+                     "1/N: smooth the measurement over 1/N octave"}}),
        "Prints the RMS and the largest error over 20 Hz to 20 kHz (at most 0.45 of the rate),\n"
        "the same for the fader-by-fader setting, the preamp, the regions out of the bands'\n"
        "reach (beyond their range, or narrower than a band) and the time the fit took.\n",
        _FitCheck, CommandFit},
+      {"match", "REFERENCE INPUT", "fit the bands so that INPUT sounds like REFERENCE",
+       {{"REFERENCE INPUT -o SETTING [options] [settings]", 2, 2}},
+       "Fits the bands, as fit does, to the difference between the long-term average spectra\n"
+       "of two recordings: their mid channels, averaged over Hann windows of 8192 frames\n"
+       "(Welch) and smoothed, REFERENCE minus INPUT, its mean level taken away. Applied to\n"
+       "INPUT, the setting gives it REFERENCE's tonal balance. A recording shorter than a\n"
+       "second, or silent, is an error.\n",
+       _FitOptions({{nullptr, "--amount", "PERCENT",
+                     [](SLine& l, SText const& n, SText const& v) { l.fit.fAmountPercent = _Integer(n, v, 0, 200); },
+                     "how much of the difference to apply (default 100)"},
+                    {nullptr, "--smooth", "OCTAVE",
+                     [](SLine& l, SText const&, SText const& v) { l.fit.nSmooth = _Smooth(v); },
+                     "1/N: smooth the spectra over 1/N octave (default 1/6)"}}),
+       "Prints what fit prints.\n",
+       _MatchCheck, CommandMatch},
   };
   return s_vCommands;
 }

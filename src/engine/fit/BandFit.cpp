@@ -55,7 +55,7 @@ double _BandCentreHz(int a_nBand) { return std::pow(10.0, (a_nBand + 12) * 0.1);
 class CProblem {
  public:
   CProblem(const CTargetCurve& a_rTarget, const SFitSetup& a_rSetup, bool a_bWide)
-      : _rSetup(a_rSetup), _bWide(a_bWide), _vfHz(_LogGrid(FIT_LOW_HZ, FitHighHz(a_rSetup.fRate), kFitPointsPerOctave)) {
+      : _rSetup(a_rSetup), _vfHz(_LogGrid(FIT_LOW_HZ, FitHighHz(a_rSetup.fRate), kFitPointsPerOctave)) {
     for (double fHz : _vfHz) _vfTarget.push_back(a_rTarget.DbAt(fHz));
     _SetupStore(a_rSetup, a_bWide, _store);
     _SetupStore(SFitSetup{}, a_bWide, _bandStore);
@@ -97,7 +97,6 @@ class CProblem {
   }
 
   const SFitSetup& _rSetup;
-  bool _bWide;
   std::vector<double> _vfHz, _vfTarget;
   CParameterStore _store, _bandStore;
   CPathResponse _path, _bandPath;
