@@ -16,7 +16,10 @@ double CTargetCurve::DbAt(double a_fHz) const {
                                    [](double a_f, const SCurvePoint& a_rPoint) { return a_f < a_rPoint.fHz; });
   const SCurvePoint& rHigh = *it;
   const SCurvePoint& rLow = *(it - 1);
-  const double t = std::log(a_fHz / rLow.fHz) / std::log(rHigh.fHz / rLow.fHz);
+  // Neighbours a rounding apart have no span to interpolate over.
+  const double fSpan = std::log(rHigh.fHz / rLow.fHz);
+  if (!(fSpan > 0.0)) return rLow.fDb;
+  const double t = std::log(a_fHz / rLow.fHz) / fSpan;
   return rLow.fDb + (rHigh.fDb - rLow.fDb) * t;
 }
 
@@ -38,9 +41,9 @@ CTargetCurve CTargetCurve::Minus(const CTargetCurve& a_rOther) const {
 }
 
 CTargetCurve CTargetCurve::Smoothed(double a_fOctaves) const {
-  if (_vPoints.size() < 2 || !(a_fOctaves > 0.0)) return *this;
   constexpr double kPerOctave = 48.0;
-  const double fSpan = std::log2(_vPoints.back().fHz / _vPoints.front().fHz);
+  const double fSpan = _vPoints.size() < 2 ? 0.0 : std::log2(_vPoints.back().fHz / _vPoints.front().fHz);
+  if (!(fSpan > 0.0) || !(a_fOctaves > 0.0)) return *this;
   // A span of hundreds of octaves (only a broken file has one) gets fewer points.
   constexpr double kCountMax = 20000.0;
   const int nCount = static_cast<int>(std::clamp(std::ceil(fSpan * kPerOctave) + 1.0, 2.0, kCountMax));
@@ -48,16 +51,16 @@ CTargetCurve CTargetCurve::Smoothed(double a_fOctaves) const {
   for (int i = 0; i < nCount; ++i)
     vfPower[static_cast<size_t>(i)] =
         std::pow(10.0, 0.1 * std::clamp(DbAt(_vPoints.front().fHz * std::exp2(fSpan * i / (nCount - 1))), -300.0, 300.0));
-  // A running sum over the window, which the ends cut short.
+  // The window's mean, cut short at the ends. Summed afresh for each point:
+  // a running sum would lose the quiet points beside loud ones.
   const double fStep = fSpan / (nCount - 1);
-  const int nHalf = static_cast<int>(std::lround(0.5 * a_fOctaves / std::max(fStep, 1e-12)));
-  std::vector<double> vfSum(static_cast<size_t>(nCount) + 1, 0.0);
-  for (int i = 0; i < nCount; ++i) vfSum[static_cast<size_t>(i) + 1] = vfSum[static_cast<size_t>(i)] + vfPower[static_cast<size_t>(i)];
+  const int nHalf = static_cast<int>(std::min(std::round(0.5 * a_fOctaves / fStep), static_cast<double>(nCount)));
   std::vector<SCurvePoint> vPoints;
   for (int i = 0; i < nCount; ++i) {
     const int nLow = std::max(0, i - nHalf), nHigh = std::min(nCount - 1, i + nHalf);
-    const double fMean = (vfSum[static_cast<size_t>(nHigh) + 1] - vfSum[static_cast<size_t>(nLow)]) / (nHigh - nLow + 1);
-    vPoints.push_back({_vPoints.front().fHz * std::exp2(fStep * i), 10.0 * std::log10(fMean)});
+    double fSum = 0.0;
+    for (int j = nLow; j <= nHigh; ++j) fSum += vfPower[static_cast<size_t>(j)];
+    vPoints.push_back({_vPoints.front().fHz * std::exp2(fStep * i), 10.0 * std::log10(fSum / (nHigh - nLow + 1))});
   }
   vPoints.back().fHz = _vPoints.back().fHz;
   return CTargetCurve(std::move(vPoints));
