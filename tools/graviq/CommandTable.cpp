@@ -225,12 +225,12 @@ std::vector<SCommand> const& Commands() {
        "the same for the fader-by-fader setting, the preamp, the regions out of the bands'\n"
        "reach (beyond their range, or narrower than a band) and the time the fit took.\n",
        _FitCheck, CommandFit},
-      {"match", "REFERENCE INPUT", "fit the bands so that INPUT sounds like REFERENCE",
-       {{"REFERENCE INPUT -o SETTING [options] [settings]", 2, 2}},
+      {"match", "REF INPUT", "fit the bands so that INPUT sounds like REF",
+       {{"REF INPUT -o SETTING [options] [settings]", 2, 2}},
        "Fits the bands, as fit does, to the difference between the long-term average spectra\n"
        "of two recordings: their mid channels, averaged over Hann windows of 8192 frames\n"
-       "(Welch) and smoothed, REFERENCE minus INPUT, its mean level taken away. Applied to\n"
-       "INPUT, the setting gives it REFERENCE's tonal balance. A recording shorter than a\n"
+       "(Welch) and smoothed, REF minus INPUT, its mean level taken away. Applied to INPUT,\n"
+       "the setting gives it the tonal balance of the reference REF. A recording shorter than a\n"
        "second, or silent, is an error.\n",
        _FitOptions({{nullptr, "--amount", "PERCENT",
                      [](SLine& l, SText const& n, SText const& v) { l.fit.fAmountPercent = _Integer(n, v, 0, 200); },

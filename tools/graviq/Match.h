@@ -2,8 +2,8 @@
 #pragma once
 
 // graviq match: the bands fitted to the difference between the long-term
-// average spectra of two recordings, so that INPUT takes on REFERENCE's
-// tonal balance.
+// average spectra of two recordings, so that INPUT takes on the tonal
+// balance of the reference REF.
 
 #include <string>
 
@@ -20,7 +20,7 @@ class CSession;
 // a_fOctaves. A CToolError for a file shorter than a second or silent.
 Mavix::Fit::CTargetCurve AverageSpectrum(std::string const& a_rszPath, double a_fOctaves);
 
-// graviq match REFERENCE INPUT -o SETTING
+// graviq match REF INPUT -o SETTING
 int CommandMatch(CSession& a_rSession);
 
 }  // namespace Graviq
