@@ -203,7 +203,8 @@ TEST(CommandOptions, EachCommandTakesTheOptionsItsHelpNamesAndNoOthers) {
         vszArgs.insert(vszArgs.end(), {"a.wav", "b.wav", "c.wav"});
         const SRun run = GraviqRun(vszArgs, folder.Path());
         // By name: -o is render's output folder and fit's setting.
-        const bool bOwn = std::any_of(rvOwn.begin(), rvOwn.end(), [&](auto const& a_rOwn) { return a_rOwn.first == rszOption; });
+        const std::string szOption = rszOption;
+        const bool bOwn = std::any_of(rvOwn.begin(), rvOwn.end(), [&](auto const& a_rOwn) { return a_rOwn.first == szOption; });
         EXPECT_NE(run.nStatus, 0);
         EXPECT_EQ(run.szErr.find(" is not an option of " + rszCommand) == std::string::npos, bOwn) << run.szErr;
       }
