@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         SReadCase{"blank separated with comments", "# headphone\n20 1.5\n\n  100\t-2 # low\n1e4 +3\n", "",
                   eTargetFormat::Columns, {{20, 1.5}, {100, -2}, {10000, 3}}, ""},
         SReadCase{"commas and CR LF", "20,1\r\n40, 2\r\n", "", eTargetFormat::Columns, {{20, 1}, {40, 2}}, ""},
+        SReadCase{"after a byte order mark", "\xEF\xBB\xBF" "20 1\n40 2\n", "", eTargetFormat::Columns,
+                  {{20, 1}, {40, 2}}, ""},
         SReadCase{"semicolons, a third column ignored", "20;1;45\n40;2;50\n", "", eTargetFormat::Columns,
                   {{20, 1}, {40, 2}}, ""},
         SReadCase{"CSV with an equalization column", "frequency,raw,error,equalization\n20,1,2,-3\n40,1,2,-4\n", "",

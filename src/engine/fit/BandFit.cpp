@@ -13,15 +13,15 @@ namespace {
 
 // Eight points between neighbouring bands for the fit; the errors are
 // reported on a grid four times as fine.
-constexpr double kFitPointsPerOctave = 24.0;
-constexpr double kReportPointsPerOctave = 96.0;
-constexpr int kIterationsMax = 40;
+constexpr double k_fFitPointsPerOctave = 24.0;
+constexpr double k_fReportPointsPerOctave = 96.0;
+constexpr int k_nIterationsMax = 40;
 // The step of the Jacobian's differences, in normalised gain (0.0024 dB at +/-12).
-constexpr double kDifferenceStep = 1e-4;
+constexpr double k_fDifferenceStep = 1e-4;
 // Bounds are met when this close.
-constexpr double kBoundSlack = 1e-6;
+constexpr double k_fBoundSlack = 1e-6;
 // The textual patch keeps three decimals.
-constexpr double kDecimals = 1000.0;
+constexpr double k_fDecimals = 1000.0;
 
 using Vector = std::array<double, BAND_COUNT>;
 
@@ -55,7 +55,7 @@ double _BandCentreHz(int a_nBand) { return std::pow(10.0, (a_nBand + 12) * 0.1);
 class CProblem {
  public:
   CProblem(const CTargetCurve& a_rTarget, const SFitSetup& a_rSetup, bool a_bWide)
-      : _rSetup(a_rSetup), _vfHz(_LogGrid(FIT_LOW_HZ, FitHighHz(a_rSetup.fRate), kFitPointsPerOctave)) {
+      : _rSetup(a_rSetup), _vfHz(_LogGrid(FIT_LOW_HZ, FitHighHz(a_rSetup.fRate), k_fFitPointsPerOctave)) {
     for (double fHz : _vfHz) _vfTarget.push_back(a_rTarget.DbAt(fHz));
     _SetupStore(a_rSetup, a_bWide, _store);
     _SetupStore(SFitSetup{}, a_bWide, _bandStore);
@@ -80,7 +80,7 @@ class CProblem {
   void Jacobian(const Vector& a_rx, std::vector<Vector>& a_rvJ) {
     a_rvJ.resize(_vfHz.size());
     for (int b = 0; b < BAND_COUNT; ++b) {
-      const double fStep = a_rx[b] + kDifferenceStep <= 1.0 ? kDifferenceStep : -kDifferenceStep;
+      const double fStep = a_rx[b] + k_fDifferenceStep <= 1.0 ? k_fDifferenceStep : -k_fDifferenceStep;
       _BandDb(b, a_rx[b], _vfBase);
       _BandDb(b, a_rx[b] + fStep, _vfStepped);
       for (size_t i = 0; i < _vfHz.size(); ++i) a_rvJ[i][b] = (_vfStepped[i] - _vfBase[i]) / fStep;
@@ -144,7 +144,7 @@ SSolution _Minimise(CProblem& a_rProblem, const Vector& a_rStart) {
   std::vector<Vector> vJ;
   solution.fCost = a_rProblem.Residuals(solution.x, vfResidual);
   double fLambda = 1e-3;
-  for (; solution.nIterations < kIterationsMax; ++solution.nIterations) {
+  for (; solution.nIterations < k_nIterationsMax; ++solution.nIterations) {
     a_rProblem.Jacobian(solution.x, vJ);
     std::array<Vector, BAND_COUNT> A{};
     Vector g{};
@@ -156,8 +156,8 @@ SSolution _Minimise(CProblem& a_rProblem, const Vector& a_rStart) {
     std::array<int, BAND_COUNT> anFree{};
     int nFree = 0;
     for (int b = 0; b < BAND_COUNT; ++b) {
-      const bool bHeldLow = solution.x[b] <= kBoundSlack && g[b] > 0.0;
-      const bool bHeldHigh = solution.x[b] >= 1.0 - kBoundSlack && g[b] < 0.0;
+      const bool bHeldLow = solution.x[b] <= k_fBoundSlack && g[b] > 0.0;
+      const bool bHeldHigh = solution.x[b] >= 1.0 - k_fBoundSlack && g[b] < 0.0;
       if (!bHeldLow && !bHeldHigh) anFree[nFree++] = b;
     }
     if (nFree == 0) break;
@@ -205,7 +205,7 @@ Vector _FaderByFader(const CTargetCurve& a_rTarget, bool a_bWide) {
 
 std::array<float, BAND_COUNT> _Rounded(const Vector& a_rx) {
   std::array<float, BAND_COUNT> afRounded{};
-  for (int b = 0; b < BAND_COUNT; ++b) afRounded[b] = static_cast<float>(std::round(a_rx[b] * kDecimals) / kDecimals);
+  for (int b = 0; b < BAND_COUNT; ++b) afRounded[b] = static_cast<float>(std::round(a_rx[b] * k_fDecimals) / k_fDecimals);
   return afRounded;
 }
 
@@ -228,13 +228,13 @@ std::vector<SReachRegion> _OutOfReach(const std::vector<double>& a_rvfHz, const 
                                       const CTargetCurve& a_rTarget, bool a_bWide) {
   // The ripple the bands leave beside a feature they cannot follow belongs
   // to its region: stretches closer than a band's spacing are one.
-  constexpr double kJoinOctaves = 1.0 / 3.0;
+  constexpr double k_fJoinOctaves = 1.0 / 3.0;
   std::vector<SReachRegion> vRegions;
   for (size_t i = 0; i < a_rvfHz.size(); ++i) {
     const double fTarget = a_rTarget.DbAt(a_rvfHz[i]);
     const double fError = a_rvfDb[i] - fTarget;
     if (std::fabs(fError) <= FIT_REACH_DB) continue;
-    if (vRegions.empty() || std::log2(a_rvfHz[i] / vRegions.back().fHighHz) > kJoinOctaves)
+    if (vRegions.empty() || std::log2(a_rvfHz[i] / vRegions.back().fHighHz) > k_fJoinOctaves)
       vRegions.push_back({a_rvfHz[i], a_rvfHz[i], a_rvfHz[i], fError, false});
     SReachRegion& rRegion = vRegions.back();
     rRegion.fHighHz = a_rvfHz[i];
@@ -277,7 +277,7 @@ SFitResult BandsFit(const CTargetCurve& a_rTarget, const SFitSetup& a_rSetup) {
   // The narrow range serves when the fit stays inside it; a band held at
   // its end asks for the wide one.
   const bool bPinned = std::any_of(solution.x.begin(), solution.x.end(), [](double a_fValue) {
-    return a_fValue <= kBoundSlack || a_fValue >= 1.0 - kBoundSlack;
+    return a_fValue <= k_fBoundSlack || a_fValue >= 1.0 - k_fBoundSlack;
   });
   if (a_rSetup.eScale == eScaleChoice::Auto && bPinned) {
     CProblem problem(a_rTarget, a_rSetup, true);
@@ -295,7 +295,7 @@ SFitResult BandsFit(const CTargetCurve& a_rTarget, const SFitSetup& a_rSetup) {
   result.afBand = _Rounded(solution.x);
   result.afFaderByFader = _Rounded(_FaderByFader(a_rTarget, bWide));
 
-  const std::vector<double> vfReport = _LogGrid(FIT_LOW_HZ, FitHighHz(a_rSetup.fRate), kReportPointsPerOctave);
+  const std::vector<double> vfReport = _LogGrid(FIT_LOW_HZ, FitHighHz(a_rSetup.fRate), k_fReportPointsPerOctave);
   CParameterStore store;
   SFitResult faders = result;
   faders.afBand = result.afFaderByFader;
@@ -309,12 +309,12 @@ SFitResult BandsFit(const CTargetCurve& a_rTarget, const SFitSetup& a_rSetup) {
   // The input gain that keeps the response at or below 0 dB up to the
   // Nyquist frequency, rounded down so that the rounding cannot raise it.
   if (a_rSetup.bPreamp) {
-    const std::vector<double> vfAll = _LogGrid(10.0, 0.499 * a_rSetup.fRate, kReportPointsPerOctave);
+    const std::vector<double> vfAll = _LogGrid(10.0, 0.499 * a_rSetup.fRate, k_fReportPointsPerOctave);
     const std::vector<double> vfDb = ResponseDb(store, a_rSetup, vfAll);
     const double fPeakDb = *std::max_element(vfDb.begin(), vfDb.end());
     if (fPeakDb > 0.0)
       result.fInputGain = static_cast<float>(
-          std::max(1.0, std::floor(ParamModel::UNITY * std::pow(10.0, -fPeakDb / 20.0) * kDecimals)) / kDecimals);
+          std::max(1.0, std::floor(ParamModel::UNITY * std::pow(10.0, -fPeakDb / 20.0) * k_fDecimals)) / k_fDecimals);
   }
   result.fPreampDb = 20.0 * std::log10(ParamModel::InputGainFactor(result.fInputGain));
   return result;

@@ -41,12 +41,12 @@ CTargetCurve CTargetCurve::Minus(const CTargetCurve& a_rOther) const {
 }
 
 CTargetCurve CTargetCurve::Smoothed(double a_fOctaves) const {
-  constexpr double kPerOctave = 48.0;
+  constexpr double k_fPerOctave = 48.0;
   const double fSpan = _vPoints.size() < 2 ? 0.0 : std::log2(_vPoints.back().fHz / _vPoints.front().fHz);
   if (!(fSpan > 0.0) || !(a_fOctaves > 0.0)) return *this;
   // A span of hundreds of octaves (only a broken file has one) gets fewer points.
-  constexpr double kCountMax = 20000.0;
-  const int nCount = static_cast<int>(std::clamp(std::ceil(fSpan * kPerOctave) + 1.0, 2.0, kCountMax));
+  constexpr double k_fCountMax = 20000.0;
+  const int nCount = static_cast<int>(std::clamp(std::ceil(fSpan * k_fPerOctave) + 1.0, 2.0, k_fCountMax));
   std::vector<double> vfPower(static_cast<size_t>(nCount));
   for (int i = 0; i < nCount; ++i)
     vfPower[static_cast<size_t>(i)] =

@@ -90,10 +90,10 @@ char _Separator(const std::string& a_rszLine) {
 }
 
 std::string _Shown(const std::string& a_rszText) {
-  constexpr size_t kShownMax = 40;
+  constexpr size_t k_nShownMax = 40;
   std::string szShown;
-  for (char c : a_rszText.substr(0, kShownMax)) szShown += (c >= 32 && c < 127) ? c : '?';
-  return "\"" + szShown + (a_rszText.size() > kShownMax ? "...\"" : "\"");
+  for (char c : a_rszText.substr(0, k_nShownMax)) szShown += (c >= 32 && c < 127) ? c : '?';
+  return "\"" + szShown + (a_rszText.size() > k_nShownMax ? "...\"" : "\"");
 }
 
 // Adds a point after checking it against the ones before.
@@ -229,10 +229,13 @@ STargetRead _ColumnsRead(const std::vector<SLine>& a_rvLines) {
 
 STargetRead TargetRead(const std::string& a_rszText, const std::string& a_rszColumn) {
   if (a_rszText.find('\0') != std::string::npos) throw CTargetError(0, "expected a text, found binary data");
-  const std::vector<SLine> vPlain = _Lines(a_rszText, false);
+  // Programs on some systems start their UTF-8 texts with a byte order mark.
+  static constexpr char k_szByteOrderMark[] = "\xEF\xBB\xBF";
+  const std::string szText = a_rszText.rfind(k_szByteOrderMark, 0) == 0 ? a_rszText.substr(3) : a_rszText;
+  const std::vector<SLine> vPlain = _Lines(szText, false);
   if (std::any_of(vPlain.begin(), vPlain.end(), [](const SLine& a_rLine) { return _StartsWith(a_rLine.szText, "graphiceq:"); }))
     return _GraphicEqRead(vPlain);
-  const std::vector<SLine> vLines = _Lines(a_rszText, true);
+  const std::vector<SLine> vLines = _Lines(szText, true);
   if (vLines.empty()) throw CTargetError(0, "expected at least two points of frequency and dB, found no data");
   const std::vector<std::string> vszFirst = _Fields(vLines.front().szText, _Separator(vLines.front().szText));
   if (!vszFirst.empty() && !_Number(vszFirst.front())) return _CsvRead(vLines, a_rszColumn);
