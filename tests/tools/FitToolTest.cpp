@@ -191,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "20 1\n30 2\n", 2, "--smooth is for the measurement"},
         SToolErrorCase{"smoothing that is no fraction", {"fit", "target.txt", "--smooth", "3", "-o", "s.txp"},
                        "20 1\n30 2\n", 2, "is not 1/N"},
+        SToolErrorCase{"a column of a text without a header", {"fit", "target.txt", "--column", "raw", "-o", "s.txp"},
+                       "20 1\n30 2\n", 2, "--column is for a CSV with a header row, and target.txt has none"},
         SToolErrorCase{"another plug-in", {"fit", "target.txt", "-o", "s.txp", "--plugin", GRAVIQ_FAKE_COPY},
                        "20 1\n30 2\n", 1, "graviq fits the bands of 'Mg7x' alone"},
         SToolErrorCase{"a scale of no range", {"fit", "target.txt", "--scale", "9", "-o", "s.txp"}, "20 1\n30 2\n", 2,

@@ -165,11 +165,18 @@ void _Report(FILE* a_pOut, Mavix::Fit::SFitSetup const& a_rSetup, Mavix::Fit::SF
 
 Mavix::Fit::STargetRead _TargetFileRead(std::string const& a_rszPath, std::string const& a_rszColumn) {
   const std::vector<unsigned char> vData = FileRead(a_rszPath, kTargetFileLimit);
+  Mavix::Fit::STargetRead read;
   try {
-    return Mavix::Fit::TargetRead(std::string(vData.begin(), vData.end()), a_rszColumn);
+    read = Mavix::Fit::TargetRead(std::string(vData.begin(), vData.end()), a_rszColumn);
   } catch (Mavix::Fit::CTargetError const& rError) {
     throw CToolError("cannot read the curve " + a_rszPath + ": " + rError.what());
   }
+  return read;
+}
+
+// --column names a column of a CSV; a_rszWhich says which file has no header.
+void _ColumnCheck(std::string const& a_rszColumn, std::string const& a_rszWhich, bool a_bAnyCsv) {
+  if (!a_rszColumn.empty() && !a_bAnyCsv) throw MisuseError("--column is for a CSV with a header row, and " + a_rszWhich);
 }
 
 }  // namespace
@@ -213,6 +220,7 @@ int CommandFit(CSession& a_rSession) {
   if (rOptions.szMeasured.empty()) {
     std::string const& rszPath = rLine.vszArgs[0];
     const Mavix::Fit::STargetRead target = _TargetFileRead(rszPath, rOptions.szColumn);
+    _ColumnCheck(rOptions.szColumn, rszPath + " has none", target.eFormat == Mavix::Fit::eTargetFormat::Csv);
     if (!rLine.bQuiet && target.eFormat == Mavix::Fit::eTargetFormat::Csv)
       std::fprintf(pOut, "%s: the column \"%s\"\n", rszPath.c_str(), target.szColumn.c_str());
     if (!rLine.bQuiet && target.fPreampDb != 0.0)
@@ -221,6 +229,8 @@ int CommandFit(CSession& a_rSession) {
   }
   const Mavix::Fit::STargetRead measured = _TargetFileRead(rOptions.szMeasured, rOptions.szColumn);
   const Mavix::Fit::STargetRead target = _TargetFileRead(rOptions.szTarget, rOptions.szColumn);
+  _ColumnCheck(rOptions.szColumn, "neither " + rOptions.szMeasured + " nor " + rOptions.szTarget + " has one",
+               measured.eFormat == Mavix::Fit::eTargetFormat::Csv || target.eFormat == Mavix::Fit::eTargetFormat::Csv);
   const Mavix::Fit::CTargetCurve smoothed =
       rOptions.nSmooth ? measured.curve.Smoothed(1.0 / rOptions.nSmooth) : measured.curve;
   return FitAndWrite(a_rSession, target.curve.Minus(smoothed),
