@@ -53,8 +53,6 @@ std::string _Format(char const* a_szFormat, double a_f1, double a_f2 = 0.0) {
   return szText;
 }
 
-// The store the fit starts from: this plug-in's parameters as the instance
-// holds them after the settings (host index i is the table's row i).
 void _InstanceCheck(CPluginInstance& a_rPlugin) {
   const uint32_t nId = static_cast<uint32_t>(a_rPlugin.UniqueID());
   const uint32_t nKnown = static_cast<uint32_t>(Mavix::APP::ID_VST24);
@@ -63,6 +61,8 @@ void _InstanceCheck(CPluginInstance& a_rPlugin) {
                      PluginIdText(nId));
 }
 
+// What the fit may not change, from this plug-in's parameters as the instance
+// holds them after the settings (host index i is the table's row i).
 Mavix::Fit::SFitSetup _Setup(CPluginInstance& a_rPlugin, SFitOptions const& a_rOptions) {
   Mavix::CParameterStore store;
   for (int i = 0; i < Mavix::PARAM_COUNT; ++i) store.Store(Mavix::PARAM_TABLE[i].nTag, a_rPlugin.ParamGet(i), true);
@@ -138,10 +138,7 @@ void _PlotWrite(CSession& a_rSession, Mavix::Fit::CTargetCurve const& a_rTarget,
                    ", largest " + _Format("%.2f dB", a_rResult.error.fMaxDb) + "  |  fader by fader: RMS " +
                    _Format("%.2f dB", a_rResult.faderByFader.fRmsDb) + "  |  preamp " +
                    _Format("%.2f dB", a_rResult.fPreampDb) + " (not drawn)";
-  SFitOptions const& rOptions = a_rSession.Line().fit;
-  plot.nWidth = 1200;
-  plot.nHeight = 600;
-  PlotWrite(plot, rOptions.szPlot, a_rvszInputs);
+  PlotWrite(plot, a_rSession.Line().fit.szPlot, a_rvszInputs);
 }
 
 void _Report(FILE* a_pOut, Mavix::Fit::SFitSetup const& a_rSetup, Mavix::Fit::SFitResult const& a_rResult,

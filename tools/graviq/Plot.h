@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Draws a measured response with cairo: logarithmic frequency axis from
-// 10 Hz to the Nyquist frequency, a dB axis fitting the band range, the grid,
-// the band positions marked and labelled, and the curve.
+// Draws a measured response, or curves given as functions, with cairo:
+// logarithmic frequency axis from 10 Hz to the Nyquist frequency, a dB axis
+// fitting the band range, the grid, the band positions marked and labelled,
+// and the curves.
 
 #include <functional>
 #include <string>
