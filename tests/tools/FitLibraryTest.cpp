@@ -98,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SErrorCase{"zero frequency", "0 1\n30 2\n", "", 1, "above 0 Hz"},
                     SErrorCase{"NaN gain", "20 nan\n30 2\n", "", 1, "finite"},
                     SErrorCase{"infinite frequency", "20 1\ninf 2\n", "", 2, "finite"},
+                    SErrorCase{"a gain no file means", "20 1\n30 -1e30\n", "", 2, "within +/-200 dB"},
                     SErrorCase{"one point", "20 1\n", "", 0, "at least two"},
                     SErrorCase{"no data", "# nothing\n\n", "", 0, "no data"},
                     SErrorCase{"a word among the numbers", "20 1\n30 x\n", "", 2, "a frequency in Hz and a gain in dB"},

@@ -56,7 +56,9 @@ class CProblem {
  public:
   CProblem(const CTargetCurve& a_rTarget, const SFitSetup& a_rSetup, bool a_bWide)
       : _rSetup(a_rSetup), _vfHz(_LogGrid(FIT_LOW_HZ, FitHighHz(a_rSetup.fRate), k_fFitPointsPerOctave)) {
-    for (double fHz : _vfHz) _vfTarget.push_back(a_rTarget.DbAt(fHz));
+    // Far beyond any band's reach a target only tells the fit to go to the end.
+    constexpr double k_fTargetLimitDb = 100.0;
+    for (double fHz : _vfHz) _vfTarget.push_back(std::clamp(a_rTarget.DbAt(fHz), -k_fTargetLimitDb, k_fTargetLimitDb));
     _SetupStore(a_rSetup, a_bWide, _store);
     _SetupStore(SFitSetup{}, a_bWide, _bandStore);
     _bandRate = {static_cast<float>(_Rate(a_rSetup).fHostRate * _Rate(a_rSetup).nFactor), 1};
@@ -104,8 +106,8 @@ class CProblem {
   std::vector<double> _vfBase, _vfStepped;
 };
 
-// Solves a_rA x = a_rb for the symmetric positive definite a_rA of the first
-// a_nSize rows and columns (Cholesky); false when it is not.
+// Solves a_A x = a_rb in place for the symmetric positive definite a_A of
+// the first a_nSize rows and columns (Cholesky); false when it is not.
 bool _Solve(std::array<Vector, BAND_COUNT> a_A, Vector& a_rb, int a_nSize) {
   for (int j = 0; j < a_nSize; ++j) {
     double fDiagonal = a_A[j][j];
@@ -174,7 +176,7 @@ SSolution _Minimise(CProblem& a_rProblem, const Vector& a_rStart) {
         M[i][i] = M[i][i] * (1.0 + fLambda) + 1e-9;
         step[i] = -g[anFree[i]];
       }
-      if (!_Solve(M, step, nFree)) {
+      if (!_Solve(M, step, nFree) || !std::all_of(step.begin(), step.begin() + nFree, [](double a_f) { return std::isfinite(a_f); })) {
         fLambda *= 10.0;
         continue;
       }
@@ -199,7 +201,7 @@ Vector _FaderByFader(const CTargetCurve& a_rTarget, bool a_bWide) {
   Vector x{};
   const double fRange = ParamModel::BandRangeDb(a_bWide);
   for (int b = 0; b < BAND_COUNT; ++b)
-    x[b] = std::clamp(0.5 + a_rTarget.DbAt(_BandCentreHz(b)) / (2.0 * fRange), 0.0, 1.0);
+    x[b] = std::clamp(0.5 + std::clamp(a_rTarget.DbAt(_BandCentreHz(b)), -fRange, fRange) / (2.0 * fRange), 0.0, 1.0);
   return x;
 }
 

@@ -100,6 +100,9 @@ std::string _Shown(const std::string& a_rszText) {
 void _PointAdd(std::vector<SCurvePoint>& a_rvPoints, double a_fHz, double a_fDb, int a_nLine) {
   if (!std::isfinite(a_fHz) || !std::isfinite(a_fDb)) throw CTargetError(a_nLine, "expected finite numbers");
   if (!(a_fHz > 0.0)) throw CTargetError(a_nLine, "expected a frequency above 0 Hz");
+  // Measurements in dB SPL stay far inside; anything beyond is a broken file.
+  constexpr double k_fGainLimitDb = 200.0;
+  if (std::fabs(a_fDb) > k_fGainLimitDb) throw CTargetError(a_nLine, "expected a gain within +/-200 dB");
   if (!a_rvPoints.empty() && a_fHz == a_rvPoints.back().fHz)
     throw CTargetError(a_nLine, "the frequency repeats the one before");
   if (!a_rvPoints.empty() && a_fHz < a_rvPoints.back().fHz)

@@ -38,7 +38,8 @@ struct STargetRead {
 //   semicolons (further columns are ignored).
 // "#" starts a comment in the last two. A CTargetError names the line and
 // what was expected for anything else, for frequencies that do not rise or
-// are not above 0, values that are not finite and fewer than two points.
+// are not above 0, values that are not finite or beyond +/-200 dB, and
+// fewer than two points.
 STargetRead TargetRead(const std::string& a_rszText, const std::string& a_rszColumn = "");
 
 }  // namespace Mavix::Fit
