@@ -100,6 +100,11 @@ write("fuzz_container_extras", "cue_texts.wav", wav([
 write("fuzz_container_extras", "tags.flac", flac([
     (4, vorbis_comments([b"TITLE=Night", b"ISRC=USXYZ2600001", b"Lyricist=A"])), (6, b"\0" * 32)]))
 
+# Target curves of every format; the first byte chooses the CSV column or not.
+write("fuzz_target_read", "columns.txt", b"\0# headphone\n20 1.5\n100\t-2 # low\n1e4,+3\n20000;0\n")
+write("fuzz_target_read", "csv.txt", b"\1frequency,raw,error,equalization\n20,1,2,-3\n40,1,2,-4\n")
+write("fuzz_target_read", "graphiceq.txt", b"\0Preamp: -6.5 dB\nGraphicEQ: 20 -1.5; 21 -1.4; 1000 2;\n")
+
 # The LV2 state's patch text (the atom seeds come from fuzz/lv2/make_corpus.py).
 write("fuzz_lv2_state", "new_state.txt", text_patch(new_instance_values()))
 write("fuzz_lv2_state", "edited_preset.txt", text_patch(edited, preset=True))

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-for target in fuzz_chunk_set fuzz_fxp2txp fuzz_txp_apply fuzz_host_calls fuzz_container_extras \
+for target in fuzz_chunk_set fuzz_fxp2txp fuzz_txp_apply fuzz_host_calls fuzz_container_extras fuzz_target_read \
     fuzz_lv2_requests fuzz_lv2_frames fuzz_lv2_state; do
   binary=$(find "$build" -type f -name "$target" -perm -u+x | head -n 1)
   [[ -n "$binary" ]] || { echo "fuzz/run.sh: $target not built in $build" >&2; exit 1; }

@@ -170,7 +170,12 @@ TEST(CommandOptions, EachCommandTakesTheOptionsItsHelpNamesAndNoOthers) {
   CScratchFolder folder;
   const std::map<std::string, std::string> mapValues = {{"N", "64"},          {"F", "wav"},       {"E", "pcm16"},
                                                         {"D", "none"},        {"OUTDIR", "nowhere"},
-                                                        {"WxH", "800x400"},   {"HZ", "48000"}};
+                                                        {"WxH", "800x400"},   {"HZ", "48000"},
+                                                        {"SETTING", "s.txp"}, {"NAME", "raw"},
+                                                        {"M", "m.txt"},       {"T", "t.txt"},
+                                                        {"OCTAVE", "1/3"},    {"DB", "6"},
+                                                        {"MODE", "none"},     {"FILE", "fit.png"},
+                                                        {"PERCENT", "50"}};
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> mapOptions;
   std::istringstream general(GraviqRun({"--help"}, folder.Path()).szOut);
   bool bCommands = false;
@@ -184,7 +189,7 @@ TEST(CommandOptions, EachCommandTakesTheOptionsItsHelpNamesAndNoOthers) {
       mapOptions[szCommand] = _HelpOptions(GraviqRun({szCommand, "--help"}, folder.Path()).szOut);
     }
   }
-  ASSERT_EQ(mapOptions.size(), 5u);
+  ASSERT_EQ(mapOptions.size(), 7u);
   for (auto const& [rszCommand, rvOwn] : mapOptions) {
     for (auto const& [rszOther, rvOptions] : mapOptions) {
       for (auto const& [rszOption, rszValueName] : rvOptions) {
@@ -197,7 +202,9 @@ TEST(CommandOptions, EachCommandTakesTheOptionsItsHelpNamesAndNoOthers) {
         // More files than any command takes but a batch: only the option is in question.
         vszArgs.insert(vszArgs.end(), {"a.wav", "b.wav", "c.wav"});
         const SRun run = GraviqRun(vszArgs, folder.Path());
-        const bool bOwn = std::find(rvOwn.begin(), rvOwn.end(), std::make_pair(rszOption, rszValueName)) != rvOwn.end();
+        // By name: -o is render's output folder and fit's setting.
+        const std::string szOption = rszOption;
+        const bool bOwn = std::any_of(rvOwn.begin(), rvOwn.end(), [&](auto const& a_rOwn) { return a_rOwn.first == szOption; });
         EXPECT_NE(run.nStatus, 0);
         EXPECT_EQ(run.szErr.find(" is not an option of " + rszCommand) == std::string::npos, bOwn) << run.szErr;
       }
@@ -212,7 +219,7 @@ TEST(Help, IsShortAndExitsCleanly) {
     const SRun run = GraviqRun(rvszArgs, folder.Path());
     EXPECT_EQ(run.nStatus, 0);
     EXPECT_EQ(run.szOut.rfind("graviq", 0) == 0 || run.szOut.rfind("Usage: graviq", 0) == 0, true) << run.szOut;
-    EXPECT_LT(std::count(run.szOut.begin(), run.szOut.end(), '\n'), 30);
+    EXPECT_LT(std::count(run.szOut.begin(), run.szOut.end(), '\n'), 32);
   }
 }
 

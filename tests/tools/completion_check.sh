@@ -37,7 +37,7 @@ encodings=$({ "$graviq" render sub/two.wav out.wav --encoding zzz 2>&1 || true; 
 # whether graviq is there.
 cases=$(cat <<EOF
 command prefix	render|response	graviq re
-any command	demo|params|render|response|state	graviq 
+any command	demo|fit|match|params|render|response|state	graviq 
 render options	--set|--strict|--strip-metadata	graviq render --s
 params options	--set|--strict	graviq -q params --s
 demo options	--set|--size|--strict	graviq demo --s
@@ -66,6 +66,10 @@ setting file	d.txp|e.fxp|sub	graviq params -l
 state file	d.txp|sub	graviq state 
 response picture	f.png|sub	graviq response 
 demo folder	sub	graviq demo 
+fit target	c.txt|sub	graviq fit 
+fit setting	d.txp|e.fxp|sub	graviq fit c.txt -o 
+fit scale values	6|12|auto	graviq fit c.txt --scale 
+match recordings	a.wav|b.flac|G.WAV|sub	graviq match a.wav 
 standard input name	 	graviq render - -- -
 EOF
 )

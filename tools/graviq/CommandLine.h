@@ -32,8 +32,20 @@ struct SDemoOptions {
   int nWidth = 1200, nHeight = 600;  // the response pictures
 };
 
+struct SFitOptions {
+  std::string szOutput;             // -o: .txp, "-", .fxp or NAME.lv2
+  std::string szColumn;             // a CSV's dB column; empty: the default
+  std::string szMeasured, szTarget;  // the correction between two curves
+  int nSmooth = 0;                  // 1/N octave smoothing (of the measurement; match: the spectra, 0 is 6)
+  double fAmountPercent = 100.0;    // match: of the difference between the spectra
+  double fRate = 48000.0;
+  int nScale = 0;  // 6 or 12 forced, 0 the fit's choice
+  bool bPreamp = true;
+  std::string szPlot;
+};
+
 struct SCommandLine {
-  std::string szCommand;             // render, params, state, response, demo
+  std::string szCommand;             // render, params, state, response, demo, fit, match
   SCommand const* pCommand = nullptr;  // its row; null with --help or --version alone
   std::vector<std::string> vszArgs;  // the command's file arguments
   std::string szPlugin;              // empty: the default module
@@ -45,6 +57,7 @@ struct SCommandLine {
   SRenderOptions render;
   SResponseOptions response;
   SDemoOptions demo;
+  SFitOptions fit;
 };
 
 // A misuse error for anything it does not understand, naming it.

@@ -8,6 +8,8 @@
 #include "Batch.h"
 #include "CommandLine.h"
 #include "Demo.h"
+#include "Fit.h"
+#include "Match.h"
 #include "Params.h"
 #include "Render.h"
 #include "Response.h"
@@ -52,6 +54,59 @@ using SText = std::string;
 void _RenderCheck(SCommandLine const& a_rLine) {
   if (a_rLine.render.nJobs && a_rLine.render.szOutputFolder.empty())
     throw MisuseError("-j is for batches: render -o OUTDIR IN...");
+}
+
+int _Scale(std::string const& a_rszValue) {
+  if (a_rszValue == "auto") return 0;
+  if (a_rszValue == "6" || a_rszValue == "12") return std::stoi(a_rszValue);
+  throw MisuseError("--scale: \"" + a_rszValue + "\" is neither 6, 12 nor auto");
+}
+
+int _Smooth(std::string const& a_rszValue) {
+  if (a_rszValue.rfind("1/", 0) != 0) throw MisuseError("--smooth: \"" + a_rszValue + "\" is not 1/N");
+  return _Integer("--smooth", a_rszValue.substr(2), 1, 96);
+}
+
+bool _Preamp(std::string const& a_rszValue) {
+  if (a_rszValue != "none" && a_rszValue != "auto")
+    throw MisuseError("--preamp: \"" + a_rszValue + "\" is neither none nor auto");
+  return a_rszValue == "auto";
+}
+
+void _FitCheck(SCommandLine const& a_rLine) {
+  SFitOptions const& rOptions = a_rLine.fit;
+  if (rOptions.szOutput.empty()) throw MisuseError("fit needs the setting to write: -o SETTING");
+  if (rOptions.szMeasured.empty() != rOptions.szTarget.empty())
+    throw MisuseError("--measured and --target go together: fit --measured M --target T -o SETTING");
+  if (rOptions.nSmooth && rOptions.szMeasured.empty()) throw MisuseError("--smooth is for the measurement of --measured");
+}
+
+void _MatchCheck(SCommandLine const& a_rLine) {
+  if (a_rLine.fit.szOutput.empty()) throw MisuseError("match needs the setting to write: -o SETTING");
+}
+
+// The options of fit and match: the setting, a_vOwn, then how the fit runs.
+std::vector<SOption> _FitOptions(std::vector<SOption> a_vOwn) {
+  std::vector<SOption> vOptions = {
+      {"-o", "--output", "SETTING",
+       [](SLine& l, SText const&, SText const& v) {
+         if (v.empty()) throw MisuseError("-o: the setting's name is empty");
+         l.fit.szOutput = v;
+       },
+       "where the setting goes (.txp, -, .fxp, NAME.lv2)"}};
+  vOptions.insert(vOptions.end(), a_vOwn.begin(), a_vOwn.end());
+  vOptions.insert(
+      vOptions.end(),
+      {{nullptr, "--rate", "HZ", [](SLine& l, SText const& n, SText const& v) { l.fit.fRate = _Integer(n, v, 8000, 384000); },
+        "sample rate of the fit (default 48000)"},
+       {nullptr, "--scale", "DB", [](SLine& l, SText const&, SText const& v) { l.fit.nScale = _Scale(v); },
+        "6 or 12: the band range (default auto: 6 when the fit stays within it)"},
+       {nullptr, "--preamp", "MODE", [](SLine& l, SText const&, SText const& v) { l.fit.bPreamp = _Preamp(v); },
+        "none: leave Input Gain at unity (default auto: the response stays\n"
+        "at or below 0 dB)"},
+       {nullptr, "--plot", "FILE", [](SLine& l, SText const&, SText const& v) { l.fit.szPlot = v; },
+        "draw the target, the fit and the fader-by-fader setting (.png, .svg)"}});
+  return vOptions;
 }
 
 int _RenderOrBatch(CSession& a_rSession) {
@@ -142,6 +197,49 @@ std::vector<SCommand> const& Commands() {
         {nullptr, "--block", "N", [](SLine& l, SText const& n, SText const& v) { l.demo.nBlock = _Block(n, v); },
          "frames per block (default 512)"}},
        "", nullptr, CommandDemo},
+      {"fit", "TARGET", "fit the bands to a target curve and save the setting",
+       {{"TARGET -o SETTING [options] [settings]", 1, 1},
+        {"--measured M --target T -o SETTING [options] [settings]", 0, 0, "--measured"}},
+       "Computes the 32 band gains whose response through the whole processing path best\n"
+       "matches TARGET, a curve of frequency and dB: two columns (blanks, commas or\n"
+       "semicolons between them, \"#\" comments), a CSV with a header row, or a\n"
+       "\"GraphicEQ: 20 -1.5; 21 -1.4; ...\" line (its \"Preamp:\" line is added). Between its\n"
+       "points the curve runs straight on a logarithmic frequency axis, outside them flat.\n"
+       "The fit starts from every fader at the target at its centre, iterates on the true\n"
+       "response with the Oversampling, Low Cut and High Quality of the settings, takes\n"
+       "+/-6 dB when the result fits inside it, else +/-12, and rounds to the patch's three\n"
+       "decimals. Input Gain is set so that the response nowhere exceeds 0 dB.\n"
+       "SETTING by its extension: a textual patch (.txp, or \"-\" for standard output), an\n"
+       "FXP preset (.fxp), or an LV2 preset bundle (NAME.lv2).\n",
+       _FitOptions({{nullptr, "--column", "NAME", [](SLine& l, SText const&, SText const& v) { l.fit.szColumn = v; },
+                     "a CSV's column of dB (default: one named like \"equalization\",\n"
+                     "else the only one besides the frequency)"},
+                    {nullptr, "--measured", "M", [](SLine& l, SText const&, SText const& v) { l.fit.szMeasured = v; },
+                     "a measured response: the correction is --target minus M"},
+                    {nullptr, "--target", "T", [](SLine& l, SText const&, SText const& v) { l.fit.szTarget = v; },
+                     "the response wanted, with --measured"},
+                    {nullptr, "--smooth", "OCTAVE",
+                     [](SLine& l, SText const&, SText const& v) { l.fit.nSmooth = _Smooth(v); },
+                     "1/N: smooth the measurement over 1/N octave"}}),
+       "Prints the RMS and the largest error over 20 Hz to 20 kHz (at most 0.45 of the rate),\n"
+       "the same for the fader-by-fader setting, the preamp, the regions out of the bands'\n"
+       "reach (beyond their range, or narrower than a band) and the time the fit took.\n",
+       _FitCheck, CommandFit},
+      {"match", "REF INPUT", "fit the bands so that INPUT sounds like REF",
+       {{"REF INPUT -o SETTING [options] [settings]", 2, 2}},
+       "Fits the bands, as fit does, to the difference between the long-term average spectra\n"
+       "of two recordings: their mid channels, averaged over Hann windows of 8192 frames\n"
+       "(Welch) and smoothed, REF minus INPUT, its mean level taken away. Applied to INPUT,\n"
+       "the setting gives it the tonal balance of the reference REF. A recording shorter than a\n"
+       "second, or silent, is an error.\n",
+       _FitOptions({{nullptr, "--amount", "PERCENT",
+                     [](SLine& l, SText const& n, SText const& v) { l.fit.fAmountPercent = _Integer(n, v, 0, 200); },
+                     "how much of the difference to apply (default 100)"},
+                    {nullptr, "--smooth", "OCTAVE",
+                     [](SLine& l, SText const&, SText const& v) { l.fit.nSmooth = _Smooth(v); },
+                     "1/N: smooth the spectra over 1/N octave (default 1/6)"}}),
+       "Prints what fit prints.\n",
+       _MatchCheck, CommandMatch},
   };
   return s_vCommands;
 }

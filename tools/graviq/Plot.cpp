@@ -30,8 +30,14 @@ constexpr SColour kCurve{200 / 255.0, 40 / 255.0, 25 / 255.0};
 constexpr SColour kRightCurve{235 / 255.0, 150 / 255.0, 30 / 255.0};
 constexpr SColour kBand{40 / 255.0, 90 / 255.0, 200 / 255.0};
 constexpr SColour kText{0.1, 0.1, 0.1};
+constexpr SColour kLineColours[] = {kCurve, kRightCurve, {0.35, 0.35, 0.35}};
 
 enum class eKind { Png, Svg };
+
+double _Rate(SPlot const& a_rPlot) { return a_rPlot.pResponse ? a_rPlot.pResponse->fRate : a_rPlot.fRate; }
+
+// The curve's dB at a frequency: the response's channel, or a line.
+using DbOfHz = std::function<double(double)>;
 
 eKind _Kind(std::string const& a_rszTarget) {
   const std::string szExtension = TextCanonical(std::filesystem::path(a_rszTarget).extension().string());
@@ -52,7 +58,7 @@ class CLayout {
     _fTop = 100.0;
     _fBottom = a_rPlot.nHeight - 50.0;
     _fLogLow = std::log10(kLowestHz);
-    _fLogHigh = std::log10(a_rPlot.pResponse->fRate / 2.0);
+    _fLogHigh = std::log10(_Rate(a_rPlot) / 2.0);
   }
   double X(double a_fHz) const {
     return _fLeft + (std::log10(a_fHz) - _fLogLow) / (_fLogHigh - _fLogLow) * (_fRight - _fLeft);
@@ -154,36 +160,54 @@ void _DrawBands(cairo_t* a_pCairo, CLayout const& a_rLayout, std::vector<SBandMa
   }
 }
 
-void _DrawLegend(cairo_t* a_pCairo, CLayout const& a_rLayout) {
-  cairo_set_font_size(a_pCairo, 11.0);
-  const double fX = a_rLayout.Right() - 250.0, fY = 24.0;
-  _Colour(a_pCairo, kCurve);
-  cairo_set_line_width(a_pCairo, 2.0);
-  cairo_move_to(a_pCairo, fX, fY - 4);
-  cairo_line_to(a_pCairo, fX + 22, fY - 4);
-  cairo_stroke(a_pCairo);
-  _Colour(a_pCairo, kText);
-  _TextAt(a_pCairo, "measured", fX + 28, fY, 0.0);
-  _Colour(a_pCairo, kBand);
-  cairo_arc(a_pCairo, fX + 110, fY - 4, 3.0, 0.0, 2.0 * M_PI);
-  cairo_fill(a_pCairo);
-  _Colour(a_pCairo, kText);
-  _TextAt(a_pCairo, "band setting", fX + 118, fY, 0.0);
+void _Dashes(cairo_t* a_pCairo, bool a_bDashed) {
+  static const double s_afDash[] = {7.0, 4.0};
+  cairo_set_dash(a_pCairo, s_afDash, a_bDashed ? 2 : 0, 0.0);
 }
 
-void _DrawCurve(cairo_t* a_pCairo, CLayout const& a_rLayout, SResponse const& a_rResponse, int a_nChannel) {
+// The legend's entries from the right: the band dots, then the curves.
+void _DrawLegend(cairo_t* a_pCairo, CLayout const& a_rLayout, SPlot const& a_rPlot) {
+  cairo_set_font_size(a_pCairo, 11.0);
+  std::vector<SPlotLine> vEntries = a_rPlot.vLines;
+  if (a_rPlot.pResponse) vEntries.insert(vEntries.begin(), SPlotLine{nullptr, "measured", 0, false});
+  const double fY = 24.0;
+  double fX = a_rLayout.Right() - 140.0;
+  _Colour(a_pCairo, kBand);
+  cairo_arc(a_pCairo, fX, fY - 4, 3.0, 0.0, 2.0 * M_PI);
+  cairo_fill(a_pCairo);
+  _Colour(a_pCairo, kText);
+  _TextAt(a_pCairo, "band setting", fX + 8, fY, 0.0);
+  for (auto it = vEntries.rbegin(); it != vEntries.rend(); ++it) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(a_pCairo, it->szLabel.c_str(), &extents);
+    fX -= 28.0 + extents.x_advance + 20.0;
+    _Colour(a_pCairo, kLineColours[it->nColour]);
+    cairo_set_line_width(a_pCairo, 2.0);
+    _Dashes(a_pCairo, it->bDashed);
+    cairo_move_to(a_pCairo, fX, fY - 4);
+    cairo_line_to(a_pCairo, fX + 22, fY - 4);
+    cairo_stroke(a_pCairo);
+    _Dashes(a_pCairo, false);
+    _Colour(a_pCairo, kText);
+    _TextAt(a_pCairo, it->szLabel, fX + 28, fY, 0.0);
+  }
+}
+
+void _DrawCurve(cairo_t* a_pCairo, CLayout const& a_rLayout, DbOfHz const& a_rfnDb, SColour const& a_rColour,
+                bool a_bDashed) {
   cairo_save(a_pCairo);
   cairo_rectangle(a_pCairo, a_rLayout.Left(), a_rLayout.Top(), a_rLayout.Right() - a_rLayout.Left(),
                   a_rLayout.Bottom() - a_rLayout.Top());
   cairo_clip(a_pCairo);
-  _Colour(a_pCairo, a_nChannel == 0 ? kCurve : kRightCurve);
+  _Colour(a_pCairo, a_rColour);
+  _Dashes(a_pCairo, a_bDashed);
   cairo_set_line_width(a_pCairo, 2.0);
   cairo_set_line_join(a_pCairo, CAIRO_LINE_JOIN_ROUND);
   // Far enough below the frame that a steep roll-off leaves the picture cleanly.
   const double fFloorDb = -3.0 * a_rLayout.TopDb();
   bool bFirst = true;
   for (double fX = a_rLayout.Left(); fX <= a_rLayout.Right(); fX += 0.5) {
-    const double fDb = std::max(a_rResponse.DbAt(a_rLayout.Hz(fX), a_nChannel), fFloorDb);
+    const double fDb = std::max(a_rfnDb(a_rLayout.Hz(fX)), fFloorDb);
     if (bFirst)
       cairo_move_to(a_pCairo, fX, a_rLayout.Y(fDb));
     else
@@ -195,15 +219,21 @@ void _DrawCurve(cairo_t* a_pCairo, CLayout const& a_rLayout, SResponse const& a_
 }
 
 void _Draw(cairo_t* a_pCairo, SPlot const& a_rPlot) {
-  SResponse const& rResponse = *a_rPlot.pResponse;
-  const double fNyquist = rResponse.fRate / 2.0;
+  SResponse const* pResponse = a_rPlot.pResponse;
+  const double fNyquist = _Rate(a_rPlot) / 2.0;
+  std::vector<DbOfHz> vfnCurves;
+  if (pResponse) {
+    vfnCurves.push_back([pResponse](double a_fHz) { return pResponse->DbAt(a_fHz, 0); });
+    vfnCurves.push_back([pResponse](double a_fHz) { return pResponse->DbAt(a_fHz, 1); });
+  }
+  for (SPlotLine const& rLine : a_rPlot.vLines) vfnCurves.push_back(rLine.fnDb);
   // The dB axis: half again the band range, grown in whole grid steps when
   // the curve goes higher (neighbouring boosts add up), at most four times it.
   const double fStepDb = a_rPlot.fScaleDb / 2.0;
   double fTopDb = 1.5 * a_rPlot.fScaleDb, fPeakDb = -1e9, fWidestGap = 0.0;
   for (double fHz = kLowestHz; fHz < fNyquist; fHz *= 1.01) {
-    fPeakDb = std::max({fPeakDb, rResponse.DbAt(fHz, 0), rResponse.DbAt(fHz, 1)});
-    fWidestGap = std::max(fWidestGap, std::fabs(rResponse.DbAt(fHz, 0) - rResponse.DbAt(fHz, 1)));
+    for (DbOfHz const& rfnDb : vfnCurves) fPeakDb = std::max(fPeakDb, rfnDb(fHz));
+    if (pResponse) fWidestGap = std::max(fWidestGap, std::fabs(pResponse->DbAt(fHz, 0) - pResponse->DbAt(fHz, 1)));
   }
   if (fPeakDb > fTopDb) fTopDb = std::min(std::ceil(fPeakDb / fStepDb) * fStepDb, 4.0 * a_rPlot.fScaleDb);
   const CLayout layout(a_rPlot, fTopDb);
@@ -218,12 +248,15 @@ void _Draw(cairo_t* a_pCairo, SPlot const& a_rPlot) {
   cairo_set_font_size(a_pCairo, 11.0);
   _TextAt(a_pCairo, a_rPlot.szCaption, layout.Left(), 44, 0.0);
 
-  _DrawLegend(a_pCairo, layout);
+  _DrawLegend(a_pCairo, layout, a_rPlot);
   _DrawAxes(a_pCairo, layout, fNyquist, fStepDb);
   _DrawBands(a_pCairo, layout, a_rPlot.vMarks);
   // The right channel only where it differs audibly from the left.
-  if (fWidestGap > 0.05) _DrawCurve(a_pCairo, layout, rResponse, 1);
-  _DrawCurve(a_pCairo, layout, rResponse, 0);
+  if (fWidestGap > 0.05) _DrawCurve(a_pCairo, layout, vfnCurves[1], kRightCurve, false);
+  if (pResponse) _DrawCurve(a_pCairo, layout, vfnCurves[0], kCurve, false);
+  // The lines in reverse, so that the first is on top.
+  for (auto it = a_rPlot.vLines.rbegin(); it != a_rPlot.vLines.rend(); ++it)
+    _DrawCurve(a_pCairo, layout, it->fnDb, kLineColours[it->nColour], it->bDashed);
 }
 
 cairo_status_t _WriteToOutput(void* a_pClosure, unsigned char const* a_pData, unsigned int a_cbSize) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Draws a measured response with cairo: logarithmic frequency axis from
-// 10 Hz to the Nyquist frequency, a dB axis fitting the band range, the grid,
-// the band positions marked and labelled, and the curve.
+// Draws a measured response, or curves given as functions, with cairo:
+// logarithmic frequency axis from 10 Hz to the Nyquist frequency, a dB axis
+// fitting the band range, the grid, the band positions marked and labelled,
+// and the curves.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,19 @@ struct SBandMark {
   double fGainDb = 0.0;  // the band's setting, drawn as a dot
 };
 
+// A curve given by a function of the frequency, with its legend entry.
+struct SPlotLine {
+  std::function<double(double)> fnDb;
+  std::string szLabel;
+  int nColour = 0;  // 0 the response's red, 1 orange, 2 grey
+  bool bDashed = false;
+};
+
 struct SPlot {
   SResponse const* pResponse = nullptr;
+  // Drawn instead of the response when there is none, at fRate.
+  std::vector<SPlotLine> vLines;
+  double fRate = 48000.0;
   std::vector<SBandMark> vMarks;
   double fScaleDb = 0.0;  // a band's range: 6 for +/-6 dB
   std::string szTitle, szCaption;
