@@ -10,7 +10,7 @@
 
 #include "FitTargets.h"
 #include "GraviqRun.h"
-#include "engine/ParameterStore.h"
+#include "engine/params/ParameterStore.h"
 #include "engine/fit/BandFit.h"
 #include "engine/fit/TargetReader.h"
 

@@ -15,7 +15,7 @@
 #include "Session.h"
 #include "StateFiles.h"
 #include "ToolError.h"
-#include "engine/ParameterStore.h"
+#include "engine/params/ParameterStore.h"
 #include "engine/fit/BandFit.h"
 #include "engine/fit/TargetReader.h"
 #include "patch/FXP.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ParameterStore.h"
-#include "engine/PathResponse.h"
+#include "engine/params/ParameterStore.h"
+#include "engine/stages/PathResponse.h"
 
 namespace Mavix::Fit {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/ParameterModel.h"
+#include "engine/params/ParameterModel.h"
 #include "engine/fit/TargetCurve.h"
 
 namespace Mavix {
