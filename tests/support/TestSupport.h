@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Temporary folders, environment variables and stand-in programs for tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace Mavix::Testing {
 class CTempFolder {
  public:
   CTempFolder() {
-    std::string szTemplate = ::testing::TempDir() + "mavix_foundation_XXXXXX";
+    std::string szTemplate = ::testing::TempDir() + "mavix_test_XXXXXX";
     if (mkdtemp(szTemplate.data()) != nullptr) _szPath = szTemplate;
   }
   ~CTempFolder() {
