@@ -3,12 +3,9 @@
 // one, against stand-in dialog programs that the tests put on PATH.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,19 +21,11 @@ namespace {
 
 using Mavix::Testing::CScopedEnvironment;
 using Mavix::Testing::CTempFolder;
+using Mavix::Testing::ProcessEnded;
 using Mavix::Testing::ReadFile;
 using Mavix::Testing::WriteProgram;
 
 constexpr auto k_patience = std::chrono::seconds(20);
-
-// Gone, or a zombie that nobody in this process group is left to reap.
-bool _Ended(pid_t a_nProcess) {
-  if (kill(a_nProcess, 0) != 0 && errno == ESRCH) return true;
-  std::ifstream stat("/proc/" + std::to_string(a_nProcess) + "/stat");
-  std::string szStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t nEnd = szStat.rfind(')');
-  return nEnd == std::string::npos || szStat.compare(nEnd, 3, ") Z") == 0;
-}
 
 template <class F>
 bool _Within(F a_fnDone) {
@@ -154,7 +143,7 @@ TEST_F(ChildProgramTest, OpenDialogNeitherBlocksNorOutlivesItsChooser) {
           EXPECT_FALSE(chooser.Poll().has_value());
         }
       }
-      for (pid_t nPid : vnPids) EXPECT_TRUE(_Within([&] { return _Ended(nPid); })) << szScript << " pid " << nPid;
+      for (pid_t nPid : vnPids) EXPECT_TRUE(_Within([&] { return ProcessEnded(nPid); })) << szScript << " pid " << nPid;
     }
   }
 }

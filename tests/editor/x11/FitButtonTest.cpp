@@ -7,11 +7,10 @@
 
 // After GoogleTest: Xlib defines macros (None, Bool) that its headers use as names.
 #include <X11/Xlib.h>
-#include <signal.h>
 
-#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +31,7 @@ namespace {
 
 using Mavix::Testing::CScopedEnvironment;
 using Mavix::Testing::CTempFolder;
+using Mavix::Testing::ProcessEnded;
 using Mavix::Testing::ReadFile;
 using Mavix::Testing::WriteFile;
 using Mavix::Testing::WriteProgram;
@@ -75,14 +75,6 @@ class CFitHost final : public Mavix::CEditorHost {
   Mavix::SProcessingRate rate{48000.0f, 1};
   int nReads = 0;
 };
-
-// Gone, or a zombie left for init to reap.
-bool _Ended(pid_t a_nProcess) {
-  if (kill(a_nProcess, 0) != 0 && errno == ESRCH) return true;
-  const std::string szStat = ReadFile("/proc/" + std::to_string(a_nProcess) + "/stat");
-  const size_t nEnd = szStat.rfind(')');
-  return nEnd == std::string::npos || szStat.compare(nEnd, 3, ") Z") == 0;
-}
 
 class FitButton : public ::testing::Test {
  protected:
@@ -249,7 +241,7 @@ TEST_F(FitButton, OpenChooserNeitherHoldsUpIdleNorOutlivesTheWindow) {
       controller.ParentDetach();
     }
     EXPECT_EQ(controller.ChooserProcess(), 0);
-    EXPECT_TRUE(_Ended(nChooser));
+    EXPECT_TRUE(ProcessEnded(nChooser));
     EXPECT_TRUE(Gestures().empty());
   }
 }
