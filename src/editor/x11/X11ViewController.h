@@ -17,9 +17,9 @@
 #include "editor/x11/FrequencyAnalyser.h"
 #include "editor/x11/TargetFit.h"
 #include "engine/fit/TargetCurve.h"
-#include "foundation/FileDialog.h"
 #include "engine/params/ParameterStore.h"
 #include "engine/stages/PathResponse.h"
+#include "foundation/FileDialog.h"
 
 namespace Mavix {
 
