@@ -105,6 +105,9 @@ pid_t _Spawn(const std::vector<StrA>& a_vszArguments, bool a_bOwnGroup, int* a_p
     if (pipe2(anPipe, O_CLOEXEC) != 0) return 0;
     posix_spawn_file_actions_adddup2(actions.Get(), anPipe[1], STDOUT_FILENO);
   }
+  // Nothing of the host's beyond the standard three: a dialog left open must
+  // not keep the host's sockets or devices open.
+  posix_spawn_file_actions_addclosefrom_np(actions.Get(), STDERR_FILENO + 1);
   const CSpawnAttributes attributes(a_bOwnGroup);
   pid_t nProcess = 0;
   const int nError =

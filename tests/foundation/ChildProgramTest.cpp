@@ -2,7 +2,9 @@
 // Programs polled instead of waited for, and the open-file dialog shown by
 // one, against stand-in dialog programs that the tests put on PATH.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -78,6 +80,24 @@ TEST_F(ChildProgramTest, PolledProgramGivesItsWholeOutputAndStatus) {
     EXPECT_EQ(program.ExitStatus(), c.nExit) << c.szScript;
     EXPECT_FALSE(program.Poll());
   }
+  // A descriptor the host left open without close-on-exec stays the host's.
+  const int nHostFile = open("/dev/null", O_RDONLY);
+  ASSERT_GE(nHostFile, 0);
+  AddProgram("talker", "[ -e /proc/$$/fd/" + std::to_string(nHostFile) + " ] && echo inherited || echo closed\n");
+  for (const bool bWaited : {true, false}) {
+    StrA szOutput;
+    if (bWaited) {
+      EXPECT_EQ(_RunProgram({"talker"}, &szOutput), 0);
+    } else {
+      CChildProgram program;
+      ASSERT_TRUE(program.Start({"talker"}));
+      ASSERT_TRUE(_Within([&] { return program.Poll(); }));
+      szOutput = program.Output();
+    }
+    EXPECT_EQ(szOutput, "closed\n") << (bWaited ? "waited for" : "polled");
+  }
+  close(nHostFile);
+
   CChildProgram missing;
   EXPECT_FALSE(missing.Start({"no-such-program"}));
   EXPECT_FALSE(missing.Start({}));
