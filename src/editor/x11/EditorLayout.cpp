@@ -58,9 +58,12 @@ SRect InputArea() {
   return {k_nGraphRight, k_nHeaderBottom, WIDTH - k_nGraphRight, k_nGraphBottom - k_nHeaderBottom};
 }
 
-SRect AnalyserShowArea() { return {336, 12, 108, 22}; }
-SRect PeakHoldArea() { return {448, 12, 64, 22}; }
-SRect SizeArea() { return {516, 12, 60, 22}; }
+SRect AnalyserShowArea() { return {336, 12, 96, 22}; }
+SRect PeakHoldArea() { return {436, 12, 58, 22}; }
+SRect SizeArea() { return {498, 12, 52, 22}; }
+SRect FitArea() { return {554, 12, 44, 22}; }
+// Left of the frequency axis's "Hz", which stands at the plot's right end.
+SRect StatusArea() { return {BANDS_X, FADER_BOTTOM + 32, BAND_COUNT * COLUMN_WIDTH - 30, 14}; }
 
 SRect SwitchArea(int a_nSwitch) {
   return {k_nSwitchLeft + a_nSwitch * (k_nSwitchWidth + k_nSwitchGap), k_nSwitchTop, k_nSwitchWidth,

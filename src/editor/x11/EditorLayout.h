@@ -42,6 +42,10 @@ SRect AnalyserShowArea();
 SRect PeakHoldArea();
 // The editor's size button.
 SRect SizeArea();
+// The button that fits the bands to a target file.
+SRect FitArea();
+// The status line under the plot (within the graph area): what the last fit did.
+SRect StatusArea();
 
 // Switches from left to right and the tags they show.
 // The switches are the parameters that are not faders, in the host's order.

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "editor/x11/FrequencyAnalyser.h"
+#include "engine/fit/TargetCurve.h"
 #include "engine/params/ParamTexts.h"
 #include "engine/params/ParameterStore.h"
 #include "engine/stages/PathResponse.h"
@@ -39,6 +41,8 @@ constexpr SColour k_lampOn{1.0, 0.227, 0.165};
 constexpr SColour k_lampOff{0.263, 0.098, 0.090};
 constexpr SColour k_spectrumIn{0.400, 0.478, 0.557};
 constexpr SColour k_spectrumOut{0.290, 0.647, 0.655};
+constexpr SColour k_target{0.878, 0.894, 0.910};
+constexpr SColour k_error{1.0, 0.431, 0.380};
 
 constexpr double k_fPi = std::numbers::pi;
 
@@ -138,6 +142,55 @@ void _CurvePaint(cairo_t* a_pCairo, const CPathResponse& a_rCurve, double a_fRan
   cairo_stroke(a_pCairo);
 }
 
+// On the same axes as the curve, and held flat beyond its points as the fit takes it.
+void _TargetPaint(cairo_t* a_pCairo, const Fit::CTargetCurve& a_rTarget, double a_fHostRate, double a_fRangeDb) {
+  using namespace EditorLayout;
+  if (a_rTarget.Empty()) return;
+  const double xFirst = BANDS_X;
+  const double xLast = std::min<double>(BANDS_X + BAND_COUNT * COLUMN_WIDTH, FrequencyToX(a_fHostRate * 0.499));
+  const double fLimitDb = 4.0 * a_fRangeDb;
+  cairo_new_path(a_pCairo);
+  for (double x = xFirst; x <= xLast; x += 1.0)
+    cairo_line_to(a_pCairo, x, DbToY(std::clamp(a_rTarget.DbAt(XToFrequency(x)), -fLimitDb, fLimitDb), a_fRangeDb));
+  static const double s_afDashes[] = {5.0, 4.0};
+  cairo_save(a_pCairo);
+  cairo_set_dash(a_pCairo, s_afDashes, 2, 0.0);
+  _Colour(a_pCairo, k_target, 0.75);
+  cairo_set_line_width(a_pCairo, 1.5);
+  cairo_stroke(a_pCairo);
+  cairo_restore(a_pCairo);
+}
+
+// Cut at the end with an ellipsis when it does not fit.
+void _StatusPaint(cairo_t* a_pCairo, const SStatusLine& a_rStatus) {
+  if (a_rStatus.szText.empty()) return;
+  const SRect area = EditorLayout::StatusArea();
+  cairo_select_font_face(a_pCairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(a_pCairo, 10);
+  const auto _Width = [&](const std::string& a_rszText) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(a_pCairo, a_rszText.c_str(), &extents);
+    return extents.x_advance;
+  };
+  const std::string szEllipsis = "\u2026";
+  std::string szText = a_rStatus.szText;
+  if (_Width(szText) > area.w) {
+    // The longest start of whole UTF-8 sequences that fits with the ellipsis.
+    std::vector<size_t> vnCuts;
+    for (size_t i = 1; i < szText.size(); ++i)
+      if ((static_cast<unsigned char>(szText[i]) & 0xC0) != 0x80) vnCuts.push_back(i);
+    size_t nLow = 0, nHigh = vnCuts.size();  // cuts below nLow fit, from nHigh on they do not
+    while (nLow < nHigh) {
+      const size_t nMiddle = (nLow + nHigh) / 2;
+      if (_Width(szText.substr(0, vnCuts[nMiddle]) + szEllipsis) <= area.w) nLow = nMiddle + 1;
+      else nHigh = nMiddle;
+    }
+    szText = (nLow > 0 ? szText.substr(0, vnCuts[nLow - 1]) : std::string()) + szEllipsis;
+  }
+  _Colour(a_pCairo, a_rStatus.bError ? k_error : k_textDim);
+  _Text(a_pCairo, area.x, area.y + area.h - 4, szText.c_str(), 10, eAlign::Left);
+}
+
 // The analyser's level axis: 0 dB (a full-scale sine) at the plot's top.
 constexpr double k_fSpectrumFloorDb = -96.0;
 
@@ -225,7 +278,7 @@ void BackgroundPaint(cairo_t* a_pCairo) {
 }
 
 void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nReadoutTag,
-                 const SAnalyserView& a_rAnalyser) {
+                 const SAnalyserView& a_rAnalyser, bool a_bFitBusy) {
   const SRect area = EditorLayout::HeaderArea();
   _AreaBegin(a_pCairo, area);
   _Colour(a_pCairo, k_text);
@@ -245,6 +298,7 @@ void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nRea
   char szSize[32];
   std::snprintf(szSize, sizeof szSize, "Size %gx", a_rAnalyser.fScale);
   _Button(EditorLayout::SizeArea(), szSize, false);
+  _Button(EditorLayout::FitArea(), "Fit\u2026", a_bFitBusy);
   if (a_nReadoutTag >= TAG_FIRST && a_nReadoutTag <= TAG_LAST) {
     char szValue[9];
     DisplayText(a_rValues, a_nReadoutTag, szValue);
@@ -252,7 +306,7 @@ void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nRea
     const std::string szUnit = _Trimmed(ParamUnit(a_nReadoutTag));
     if (!szUnit.empty()) szReadout += " " + szUnit;
     _Colour(a_pCairo, k_accent);
-    _Text(a_pCairo, 740, 29, szReadout.c_str(), 12, eAlign::Right, true);
+    _Text(a_pCairo, 750, 29, szReadout.c_str(), 12, eAlign::Right, true);
   }
   cairo_restore(a_pCairo);
 }
@@ -269,7 +323,8 @@ void LampPaint(cairo_t* a_pCairo, bool a_bOverload) {
 }
 
 void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CPathResponse& a_rCurve,
-                const SAnalyserView& a_rAnalyser, const std::string& a_rszHover) {
+                const SAnalyserView& a_rAnalyser, const std::string& a_rszHover, const Fit::CTargetCurve& a_rTarget,
+                const SStatusLine& a_rStatus) {
   using namespace EditorLayout;
   const SRect area = GraphArea();
   _AreaBegin(a_pCairo, area);
@@ -298,6 +353,7 @@ void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CPath
   _Colour(a_pCairo, k_textDim);
   _Text(a_pCairo, BANDS_X - 8, FADER_TOP - 14, "dB", 10, eAlign::Right);
 
+  _TargetPaint(a_pCairo, a_rTarget, a_rCurve.HostRate(), fRange);
   _CurvePaint(a_pCairo, a_rCurve, fRange);
 
   for (int b = 0; b < BAND_COUNT; ++b) {
@@ -307,7 +363,8 @@ void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CPath
     _Colour(a_pCairo, k_textDim);
     _Text(a_pCairo, x, FADER_BOTTOM + 26, BandAxisLabel(b), 8.5, eAlign::Centre);
   }
-  _Text(a_pCairo, (BANDS_X + xRight) / 2.0, FADER_BOTTOM + 42, "Hz", 9, eAlign::Centre);
+  _Text(a_pCairo, xRight, FADER_BOTTOM + 42, "Hz", 9, eAlign::Right);
+  _StatusPaint(a_pCairo, a_rStatus);
   if (!a_rszHover.empty()) {
     // Over everything, in the plot's top right corner.
     cairo_select_font_face(a_pCairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);

@@ -12,7 +12,9 @@ namespace Mavix {
 class CParameterStore;
 class CPathResponse;
 class CFrequencyAnalyser;
-
+namespace Fit {
+class CTargetCurve;
+}
 
 // Draws the editor's areas with cairo, each one whole within its rectangle
 // (EditorLayout), from the values the editor last read.
@@ -30,14 +32,24 @@ const char* AnalyserShowText(eAnalyserShow a_eShow);
 // The word the preferences file keeps: off, input, output, both.
 const char* AnalyserShowWord(eAnalyserShow a_eShow);
 
+// The line under the plot: what the last fit did, or why it did nothing.
+struct SStatusLine {
+  std::string szText;
+  bool bError = false;
+  bool operator==(const SStatusLine&) const = default;
+};
+
 // The window's ground, gaps between the areas included.
 void BackgroundPaint(cairo_t* a_pCairo);
+// The Fit button is lit while its file chooser is open or its fit runs.
 void HeaderPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, int a_nReadoutTag,
-                 const SAnalyserView& a_rAnalyser);
+                 const SAnalyserView& a_rAnalyser, bool a_bFitBusy);
 void LampPaint(cairo_t* a_pCairo, bool a_bOverload);
-// The hover text, when there is one, is shown over the plot.
+// The hover text, when there is one, is shown over the plot; a target (none
+// when empty) is a dashed line behind the curve.
 void GraphPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues, const CPathResponse& a_rCurve,
-                const SAnalyserView& a_rAnalyser, const std::string& a_rszHover);
+                const SAnalyserView& a_rAnalyser, const std::string& a_rszHover, const Fit::CTargetCurve& a_rTarget,
+                const SStatusLine& a_rStatus);
 void InputPaint(cairo_t* a_pCairo, const CParameterStore& a_rValues);
 void SwitchPaint(cairo_t* a_pCairo, int a_nSwitch, const CParameterStore& a_rValues);
 

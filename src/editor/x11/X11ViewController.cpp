@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
 #include "editor/Plugin.h"
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/X11ErrorTrap.h"
 #include "engine/params/ParamTexts.h"
 #include "engine/params/ParameterModel.h"
+#include "engine/params/ParameterTable.h"
 
 namespace Mavix {
 
@@ -29,10 +32,20 @@ constexpr unsigned k_nFineModifiers = ShiftMask | ControlMask;
 constexpr size_t k_nRingFrames = size_t{1} << 18;
 constexpr size_t k_nDrainFrames = 8192;
 
+// The kinds of file target curves come in: measurements, corrections, equaliser settings.
+constexpr const char* k_szTargetTypes = "txt|||csv|||tsv|||frd|||dat";
+
 constexpr long k_nEventMask =
     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
 
 float _Clamp01(double a_f) { return static_cast<float>(std::clamp(a_f, 0.0, 1.0)); }
+
+std::string _Hz(double a_fHz) {
+  char szText[32];
+  if (a_fHz < 1000.0) std::snprintf(szText, sizeof szText, "%.0f Hz", a_fHz);
+  else std::snprintf(szText, sizeof szText, "%.1f kHz", a_fHz / 1000.0);
+  return szText;
+}
 
 }  // namespace
 
@@ -239,6 +252,10 @@ void CX11ViewController::ParentDetach() {
 
 void CX11ViewController::_WindowRelease() {
   _AnalyserDetach();
+  // Nothing is left to show a chosen file or a fit in.
+  _chooser.Close();
+  _fit.Cancel();
+  _bFitBusy = false;
   // cairo keeps per-display state for the connection; finish it before the
   // connection closes, or what it holds is lost.
   cairo_device_t* pDevice =
@@ -272,6 +289,7 @@ void CX11ViewController::Idle() {
   _EventsHandle();
   if (!_pDisplay) return;
   _ValuesPoll();
+  _FitPoll();
   _IndicatorPoll();
   _AnalyserDrain();
   _Render();
@@ -327,6 +345,10 @@ void CX11ViewController::_EventsHandle() {
 
 void CX11ViewController::_ButtonPress(const XButtonEvent& a_rEvent) {
   if (_nDragTag) return;
+  if (a_rEvent.button == Button1 && EditorLayout::FitArea().Contains(a_rEvent.x, a_rEvent.y)) {
+    FitChoose();
+    return;
+  }
   if (a_rEvent.button == Button1 && _AnalyserButtonPress(a_rEvent.x, a_rEvent.y)) return;
   const int nTag = EditorLayout::TagAt(a_rEvent.x, a_rEvent.y);
   if (!nTag) return;
@@ -411,6 +433,80 @@ bool CX11ViewController::_ValueTake(int a_nTag, float a_fValue) {
   return true;
 }
 
+void CX11ViewController::FitChoose() {
+  if (!_pDisplay || !_piHost) return;
+  if (_chooser.IsOpen() || _fit.Running()) return;
+  if (!_chooser.Open(k_szTargetTypes, false)) {
+    _StatusSet("No file chooser: Fit needs zenity or kdialog", true);
+    return;
+  }
+  _StatusSet("Choose a target curve in the file chooser", false);
+}
+
+// The chooser first, then the fit of what was chosen; the setting the fit
+// may not change is the one shown when the file was chosen.
+void CX11ViewController::_FitPoll() {
+  if (const std::optional<StrListA> vszChosen = _chooser.Poll()) {
+    if (vszChosen->empty()) {
+      _StatusSet("", false);
+    } else {
+      Fit::SFitSetup setup;
+      setup.fRate = _rate.fHostRate;
+      setup.nFactor = ParamModel::OversamplingFactorAfter(_values.OversamplingIndex(), _rate.nFactor);
+      setup.bLowCut = _values.LowCut();
+      setup.bHighQuality = _values.HighQuality();
+      const std::string szPath = vszChosen->front();
+      if (_fit.Start(szPath, setup))
+        _StatusSet("Fitting to " + std::filesystem::path(szPath).filename().string() + "\u2026", false);
+      else
+        _StatusSet("Cannot start the fit", true);
+    }
+  }
+  if (const std::optional<CTargetFit::SOutcome> outcome = _fit.Poll()) _FitApply(*outcome);
+  const bool bBusy = _chooser.IsOpen() || _fit.Running();
+  if (bBusy != _bFitBusy) {
+    _bFitBusy = bBusy;
+    _Invalidate(AREA_HEADER);
+  }
+}
+
+// One gesture for each parameter the fit changes, in the order hosts list them.
+void CX11ViewController::_FitApply(const CTargetFit::SOutcome& a_rOutcome) {
+  if (!a_rOutcome.szError.empty()) {
+    _StatusSet(a_rOutcome.szError, true);
+    return;
+  }
+  const Fit::SFitResult& rResult = a_rOutcome.result;
+  _GestureEnd();
+  for (const SParamRow& rRow : PARAM_TABLE) {
+    float fValue = 0.0f;
+    if (IsBandTag(rRow.nTag)) fValue = rResult.afBand[static_cast<size_t>(BandOfTag(rRow.nTag))];
+    else if (rRow.nTag == TAG_INPUT_GAIN) fValue = rResult.fInputGain;
+    else if (rRow.nTag == TAG_SCALE) fValue = rResult.bWide ? 1.0f : 0.0f;
+    else continue;
+    if (std::bit_cast<uint32_t>(_values.Load(rRow.nTag, true)) != std::bit_cast<uint32_t>(fValue))
+      _OneValueGesture(rRow.nTag, fValue);
+  }
+  _target = a_rOutcome.target.Shifted(rResult.fPreampDb);
+  char szText[160];
+  std::snprintf(szText, sizeof szText, "Fitted to %s: error RMS %.2f dB, largest %.2f dB at %s; preamp %+.2f dB",
+                a_rOutcome.szName.c_str(), rResult.error.fRmsDb, rResult.error.fMaxDb,
+                _Hz(rResult.error.fMaxHz).c_str(), rResult.fPreampDb);
+  std::string szStatus = szText;
+  if (!rResult.vOutOfReach.empty())
+    szStatus += "; out of reach " + _Hz(rResult.vOutOfReach.front().fLowHz) + " to " +
+                _Hz(rResult.vOutOfReach.front().fHighHz) + (rResult.vOutOfReach.size() > 1 ? " and more" : "");
+  _StatusSet(szStatus, false);
+  _Invalidate(AREA_GRAPH);
+}
+
+void CX11ViewController::_StatusSet(std::string a_szText, bool a_bError) {
+  EditorPainter::SStatusLine status{std::move(a_szText), a_bError};
+  if (status == _status) return;
+  _status = std::move(status);
+  _Invalidate(AREA_GRAPH);
+}
+
 unsigned CX11ViewController::_AreasOf(int a_nTag) {
   if (IsBandTag(a_nTag)) return AREA_GRAPH;
   if (a_nTag == TAG_INPUT_GAIN) return AREA_INPUT;
@@ -460,9 +556,11 @@ void CX11ViewController::_Render() {
     a_fnPaint();
     _present = Union(_present, a_rRect);
   };
-  paint(AREA_HEADER, HeaderArea(), [&] { EditorPainter::HeaderPaint(pCairo, _values, _nReadoutTag, analyser); });
+  paint(AREA_HEADER, HeaderArea(),
+        [&] { EditorPainter::HeaderPaint(pCairo, _values, _nReadoutTag, analyser, _bFitBusy); });
   paint(AREA_LAMP, LampArea(), [&] { EditorPainter::LampPaint(pCairo, _bOverload); });
-  paint(AREA_GRAPH, GraphArea(), [&] { EditorPainter::GraphPaint(pCairo, _values, _curve, analyser, _szHover); });
+  paint(AREA_GRAPH, GraphArea(),
+        [&] { EditorPainter::GraphPaint(pCairo, _values, _curve, analyser, _szHover, _target, _status); });
   paint(AREA_INPUT, InputArea(), [&] { EditorPainter::InputPaint(pCairo, _values); });
   for (int s = 0; s < SWITCH_COUNT; ++s)
     paint(AREA_SWITCH_FIRST << s, SwitchArea(s), [&] { EditorPainter::SwitchPaint(pCairo, s, _values); });

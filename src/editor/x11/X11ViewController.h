@@ -15,8 +15,11 @@
 #include "editor/x11/EditorPainter.h"
 #include "editor/x11/EditorPreferences.h"
 #include "editor/x11/FrequencyAnalyser.h"
+#include "editor/x11/TargetFit.h"
+#include "engine/fit/TargetCurve.h"
 #include "engine/params/ParameterStore.h"
 #include "engine/stages/PathResponse.h"
+#include "foundation/FileDialog.h"
 
 namespace Mavix {
 
@@ -27,8 +30,11 @@ namespace Mavix {
 // the editor and the host's own connection is never shared. Events, parameter
 // polling and drawing all happen in Idle, on the host's GUI thread: the host's
 // editor idle calls take the place of the reference platform's run loop, and
-// the controller has no thread or timer of its own. All it asks of whatever
-// hosts it goes through the editor-host interface.
+// the controller has no timer of its own. Its Fit button shows the desktop's
+// file chooser in a process of its own and fits on a thread of its own (both
+// polled at idle, both ended when the window closes), so the host's GUI
+// thread never waits for either. All it asks of whatever hosts it goes
+// through the editor-host interface.
 class CX11ViewController : public CPluginViewController {
  public:
   static constexpr int32_t WIDTH = EditorLayout::WIDTH;
@@ -56,6 +62,11 @@ class CX11ViewController : public CPluginViewController {
 
   // The editor's own window while attached, else 0.
   Window WindowId() const { return _window; }
+  // What the Fit button does: opens the file chooser for a target file.
+  void FitChoose();
+  // The status line's text, and the chooser's process while it is open (0 for none).
+  const std::string& StatusText() const { return _status.szText; }
+  pid_t ChooserProcess() const { return _chooser.Process(); }
 
  private:
   enum eArea : unsigned {
@@ -88,6 +99,9 @@ class CX11ViewController : public CPluginViewController {
   void _ValueSend(int a_nTag, float a_fValue);
   bool _ValueTake(int a_nTag, float a_fValue);
   void _ValuesPoll();
+  void _FitPoll();
+  void _FitApply(const CTargetFit::SOutcome& a_rOutcome);
+  void _StatusSet(std::string a_szText, bool a_bError);
   void _IndicatorPoll();
   void _Invalidate(unsigned a_nAreas) { _nDirtyAreas |= a_nAreas; }
   static unsigned _AreasOf(int a_nTag);
@@ -127,6 +141,15 @@ class CX11ViewController : public CPluginViewController {
 
   unsigned _nDirtyAreas = AREA_ALL;
   EditorLayout::SRect _present;  // painted but not yet shown
+
+  // Fitting to a target: the chooser, then the fit; the target last fitted,
+  // drawn moved by the preamp the fit chose, so that it lies on the curve
+  // where the fit reaches it.
+  Utils::Files::CFileOpenChooser _chooser;
+  CTargetFit _fit;
+  Fit::CTargetCurve _target;
+  EditorPainter::SStatusLine _status;
+  bool _bFitBusy = false;
 
   // The fader being dragged (0 for none), its unclamped value and the last pointer row.
   int _nDragTag = 0;

@@ -13,7 +13,7 @@
 
 #include "foundation/Assert.h"
 #include "foundation/services/FilesInternal.h"
-#include "foundation/services/Process_linux.h"
+#include "foundation/Process_linux.h"
 
 namespace Mavix::Utils::Files {
 

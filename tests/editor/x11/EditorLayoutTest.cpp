@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "editor/x11/EditorLayout.h"
@@ -31,6 +32,27 @@ TEST(EditorLayout, FadersSitWhereTheEngineTakesTheValue) {
   const std::pair<double, double> aCases[] = {
       {std::nan(""), 0.5}, {-1.0, 0.0}, {7.0, 1.0}, {0.25, 0.25}};
   for (const auto& [fStored, fTaken] : aCases) EXPECT_EQ(Layout::ValueToY(fStored), Layout::ValueToY(fTaken)) << fStored;
+}
+
+// A click on one header button must not land on another; the status line
+// stays in the graph area, clear of the band labels over it.
+TEST(EditorLayout, HeaderButtonsAndStatusLineStandApart) {
+  namespace Layout = Mavix::EditorLayout;
+  const Layout::SRect aButtons[] = {Layout::AnalyserShowArea(), Layout::PeakHoldArea(), Layout::SizeArea(),
+                                    Layout::FitArea()};
+  const auto _Inside = [](const Layout::SRect& a_rInner, const Layout::SRect& a_rOuter) {
+    return a_rInner.x >= a_rOuter.x && a_rInner.y >= a_rOuter.y && a_rInner.x + a_rInner.w <= a_rOuter.x + a_rOuter.w &&
+           a_rInner.y + a_rInner.h <= a_rOuter.y + a_rOuter.h;
+  };
+  for (size_t i = 0; i < std::size(aButtons); ++i) {
+    EXPECT_TRUE(_Inside(aButtons[i], Layout::HeaderArea())) << i;
+    for (size_t j = i + 1; j < std::size(aButtons); ++j)
+      EXPECT_LE(aButtons[i].x + aButtons[i].w, aButtons[j].x) << i << " and " << j;
+  }
+  const Layout::SRect status = Layout::StatusArea();
+  EXPECT_TRUE(_Inside(status, Layout::GraphArea()));
+  EXPECT_GT(status.y, Layout::FADER_BOTTOM + 26) << "below the band labels' baseline";
+  EXPECT_EQ(Layout::TagAt(status.x + 1, status.y + 1), 0);
 }
 
 }  // namespace

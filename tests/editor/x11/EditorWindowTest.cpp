@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "PluginHost.h"
+#include "TestSupport.h"
 #include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
@@ -301,6 +302,40 @@ TEST_F(EditorWindow, HoveringAFaderShowsItsValue) {
   // Over the curve away from the thumbs: the frequency and the level there.
   PointerTo(editor, Layout::ColumnCentreX(Layout::BandColumn(20)) + 6, Layout::FADER_BOTTOM - 10);
   EXPECT_TRUE(IdleUntil([&] { return Pixels(editor, tip) != vNone; }));
+}
+
+// The button with a stand-in file chooser that gives a target: the host
+// hears one gesture per changed parameter, in its own order, and the plot
+// shows the target and the new curve.
+TEST_F(EditorWindow, FitButtonSetsTheBandsAsGesturesOfOneValue) {
+  const Mavix::Testing::CTempFolder bin;
+  Mavix::Testing::WriteFile(bin / "target.txt", "20 6\n100 6\n200 0\n5000 0\n10000 -4\n");
+  Mavix::Testing::WriteProgram(bin / "zenity", "echo '" + (bin / "target.txt") + "'\n");
+  const Mavix::Testing::CScopedEnvironment path("PATH", bin.Path() + ":/bin");
+  const Window editor = EditorOpen(TopLevelCreate());
+  ASSERT_NE(editor, 0u);
+  const Layout::SRect plot{Layout::BANDS_X, Layout::FADER_TOP, Mavix::BAND_COUNT * Layout::COLUMN_WIDTH,
+                           Layout::FADER_BOTTOM - Layout::FADER_TOP};
+  const std::vector<uint32_t> vBefore = Pixels(editor, plot);
+  pHost->ClearCalls();
+  const Layout::SRect button = Layout::FitArea();
+  Click(editor, button.x + button.w / 2, button.y + button.h / 2);
+  const int nLowBand = _HostIndexOf(Mavix::TAG_BAND_FIRST + 3);
+  ASSERT_TRUE(IdleUntil([&] { return effect->getParameter(effect, nLowBand) > 0.6f && GestureEnded(); }));
+  const std::vector<SEdit> v = Edits();
+  ASSERT_EQ(v.size() % 3, 0u);
+  EXPECT_GE(v.size(), 3u * 16u);
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    EXPECT_EQ(v[i].nOpcode, audioMasterBeginEdit);
+    EXPECT_EQ(v[i + 1].nOpcode, audioMasterAutomate);
+    EXPECT_EQ(v[i + 2].nOpcode, audioMasterEndEdit);
+    EXPECT_TRUE(v[i].nIndex == v[i + 1].nIndex && v[i + 1].nIndex == v[i + 2].nIndex) << i;
+    if (i > 0) {
+      EXPECT_GT(v[i].nIndex, v[i - 3].nIndex);
+    }
+    EXPECT_EQ(effect->getParameter(effect, v[i].nIndex), v[i + 1].fValue);
+  }
+  EXPECT_TRUE(IdleUntil([&] { return Pixels(editor, plot) != vBefore; }));
 }
 
 }  // namespace

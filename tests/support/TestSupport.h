@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Temporary folders, environment variables and stand-in programs for tests.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,7 +20,7 @@ namespace Mavix::Testing {
 class CTempFolder {
  public:
   CTempFolder() {
-    std::string szTemplate = ::testing::TempDir() + "mavix_foundation_XXXXXX";
+    std::string szTemplate = ::testing::TempDir() + "mavix_test_XXXXXX";
     if (mkdtemp(szTemplate.data()) != nullptr) _szPath = szTemplate;
   }
   ~CTempFolder() {
@@ -90,6 +93,15 @@ inline std::string ReadFile(const std::string& a_rszPath) {
 inline void WriteProgram(const std::string& a_rszPath, const std::string& a_rszScript) {
   WriteFile(a_rszPath, "#!/bin/sh\n" + a_rszScript);
   std::filesystem::permissions(a_rszPath, std::filesystem::perms::owner_all);
+}
+
+// A process that is gone, or a zombie whose parent has not reaped it yet
+// (a stand-in's own child, left to init once the stand-in is killed).
+inline bool ProcessEnded(pid_t a_nProcess) {
+  if (kill(a_nProcess, 0) != 0 && errno == ESRCH) return true;
+  const std::string szStat = ReadFile("/proc/" + std::to_string(a_nProcess) + "/stat");
+  const size_t nEnd = szStat.rfind(')');
+  return nEnd == std::string::npos || szStat.compare(nEnd, 3, ") Z") == 0;
 }
 
 }  // namespace Mavix::Testing
