@@ -4,17 +4,15 @@
 #include <memory>
 
 #include "engine/chain/FusedChain.h"
-#include "engine/stages/BandFilter.h"
-#include "engine/stages/GainStage.h"
-#include "engine/stages/LowCutFilter.h"
-#include "engine/stages/Oversampler.h"
 #include "engine/stages/PeakMeter.h"
 #include "engine/stages/Smoother.h"
+#include "engine/stages/StageList.h"
 
 namespace Mavix {
 
-// The audio path: input gain, upsampling, 32 peaking bands, low cut and
-// downsampling per channel, then the bypass cross-fade and the output meters.
+// The audio path: the stages of the stage list per channel (input gain,
+// upsampling, 32 peaking bands, low cut, downsampling), then the bypass
+// cross-fade and the output meters.
 // The bypass mix and the input gain step once per block and glide within it.
 // Parameters arrive through the setters once per block; only Process and the
 // meters' Take run concurrently.
@@ -51,12 +49,18 @@ class CEqualiserEngine {
   float BypassMix() const { return _fBypassMix; }
   float InputGain() const { return _fInputGain; }
   float BandGain(int a_nBand) const { return _afBandGain[a_nBand]; }
-  const CBandFilter& Band(int a_nBand, int a_nChannel) const { return _aBands[a_nBand][a_nChannel]; }
-  const CLowCutFilter& LowCut(int a_nChannel) const { return _aLowCuts[a_nChannel]; }
-  const COversampler& Oversampler(int a_nChannel) const { return _aOversamplers[a_nChannel]; }
-  const CGainStage& GainStage() const { return _gainStage; }
+  const CBandFilter& Band(int a_nBand, int a_nChannel) const {
+    return std::get<CBandsStage>(_stages).Band(a_nBand, a_nChannel);
+  }
+  const CLowCutFilter& LowCut(int a_nChannel) const { return std::get<CLowCutStage>(_stages).LowCut(a_nChannel); }
+  const COversampler& Oversampler(int a_nChannel) const {
+    return std::get<CUpFilterStage>(_stages).Oversampler(a_nChannel);
+  }
+  const CGainStage& GainStage() const { return std::get<CInputGainStage>(_stages).Gain(); }
 
  private:
+  COversampler& _Oversampler(int a_nChannel) { return std::get<CUpFilterStage>(_stages).Oversampler(a_nChannel); }
+  CGainStage& _GainStage() { return std::get<CInputGainStage>(_stages).Gain(); }
   void _SectionsRateUpdate();
   void _BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState);
   void _LowCutDesign();
@@ -78,18 +82,13 @@ class CEqualiserEngine {
   std::unique_ptr<float[]> _apfDry[CHANNELS];
   float _fInputGain = ParamModel::UNITY;
   bool _bHighQuality = false;
-  int _nLowCutBypassed = 1;
   bool _bWideRange = false;
   float _afBandGain[BAND_COUNT];
-  CBandFilter _aBands[BAND_COUNT][CHANNELS];
-  CLowCutFilter _aLowCuts[CHANNELS];
+  CStageList _stages;
   CPeakMeter _aMeters[CHANNELS];
-  COversampler _aOversamplers[CHANNELS];
-  CGainStage _gainStage;
-  CFusedChain _fusedChain;
+  CFusedChain _fusedChain{Chain::MAX_SECTIONS};
   // The fused chain's sections are described anew only after a setter has
-  // changed a design, a factor or a stage's presence (the states are reached
-  // through pointers and stay where they are).
+  // changed a design, a factor or a stage's presence.
   bool _bChainStale = true;
   bool _bChainUsable = false;
 };

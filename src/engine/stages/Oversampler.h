@@ -50,8 +50,10 @@ class COversampler {
   int Capacity() const { return _nCapacity; }
   const Dsp::Cascade& UpFilter(bool a_bHighQuality) const;
   const Dsp::Cascade& DownFilter(bool a_bHighQuality) const;
-  // Clears every section state of the filters in use that has become infinite or NaN.
-  void NonFiniteStatesClear();
+  // Clear every section state of the up or the down filter in use that has
+  // become infinite or NaN.
+  void UpStatesNonFiniteClear();
+  void DownStatesNonFiniteClear();
 
  private:
   void _FiltersDesign();
@@ -68,6 +70,8 @@ class COversampler {
   Dsp::Butterworth::LowPass<4> _down4;
   Dsp::Butterworth::LowPass<32> _up32;
   Dsp::Butterworth::LowPass<32> _down32;
+  // The chain the filters' states were last appended to, which may hold them.
+  const Chain::CSections* _pChain = nullptr;
 };
 
 }  // namespace Mavix
