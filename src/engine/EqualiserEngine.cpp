@@ -93,8 +93,7 @@ void CEqualiserEngine::_BandPairDesign(int a_nBand, const CBandFilter::SDesign& 
   if (std::get<CBandsStage>(_stages).DesignSet(a_nBand, a_rDesign, a_bResetState)) _bChainStale = true;
 }
 
-void CEqualiserEngine::InputGainSet(float a_fTarget) {
-  if (_fInputGain == a_fTarget && !_bFirstBlock) return;
+void CEqualiserEngine::_InputGainMove(float a_fTarget) {
   _parameterSmoother.Step(_fInputGain, a_fTarget);
   _GainStage().GainSet(ParamModel::InputGainFactor(_fInputGain));
 }
@@ -116,9 +115,8 @@ void CEqualiserEngine::ScaleSet(bool a_bWide) {
   }
 }
 
-void CEqualiserEngine::BandGainSet(int a_nBand, float a_fTarget) {
+void CEqualiserEngine::_BandGainMove(int a_nBand, float a_fTarget) {
   float& rfGain = _afBandGain[a_nBand];
-  if (rfGain == a_fTarget && !_bFirstBlock) return;
   _parameterSmoother.Step(rfGain, a_fTarget);
   CBandFilter::SDesign design = std::get<CBandsStage>(_stages).Band(a_nBand, 0).Design();
   design.fGain = rfGain;
@@ -136,8 +134,12 @@ void CEqualiserEngine::LowCutSet(bool a_bIn) {
 void CEqualiserEngine::BypassStep(bool a_bBypass) { _bypassSmoother.Step(_fBypassMix, a_bBypass ? 1.0f : 0.0f); }
 
 void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
-  MAVIX_ASSERT(a_nFrames <= FramesCapacity());
   const CFloatEnvironmentGuard guard;
+  ProcessInEnvironment(a_ppBuffers, a_nChannels, a_nFrames);
+}
+
+void CEqualiserEngine::ProcessInEnvironment(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
+  MAVIX_ASSERT(a_nFrames <= FramesCapacity());
   const int nChannels = std::min(a_nChannels, CHANNELS);
   _bFirstBlock = false;
   // The block's mix glides from the one the last block ended on to its own,

@@ -27,16 +27,32 @@ class CEqualiserEngine {
   void BlockSizeSet(int a_nFrames);
   void SampleRateSet(float a_fRate);
   void OversamplingSet(int a_nFactor);
-  void InputGainSet(float a_fTarget);
+  // The gains step towards their targets once per block (a glide).
+  void InputGainSet(float a_fTarget) {
+    if (_fInputGain != a_fTarget || _bFirstBlock) _InputGainMove(a_fTarget);
+  }
   void HighQualitySet(bool a_bHighQuality);
   void ScaleSet(bool a_bWide);
-  void BandGainSet(int a_nBand, float a_fTarget);
+  void BandGainSet(int a_nBand, float a_fTarget) {
+    if (_afBandGain[a_nBand] != a_fTarget || _bFirstBlock) _BandGainMove(a_nBand, a_fTarget);
+  }
+  // BandGainSet for every band; one comparison of all of them first, as
+  // seldom any moves.
+  void BandGainsSet(const float (&a_afTargets)[BAND_COUNT]) {
+    int nDiffer = _bFirstBlock ? 1 : 0;
+    for (int b = 0; b < BAND_COUNT; ++b) nDiffer |= _afBandGain[b] != a_afTargets[b] ? 1 : 0;
+    if (nDiffer == 0) return;
+    for (int b = 0; b < BAND_COUNT; ++b) BandGainSet(b, a_afTargets[b]);
+  }
   void LowCutSet(bool a_bIn);
   void BypassStep(bool a_bBypass);
   void BufferReserve(int a_nFrames);
 
   // Blocks must fit FramesCapacity().
   void Process(float** a_ppBuffers, int a_nChannels, int a_nFrames);
+  // Process for a caller that has set the default floating-point
+  // environment already (CFloatEnvironmentGuard).
+  void ProcessInEnvironment(float** a_ppBuffers, int a_nChannels, int a_nFrames);
   void ProcessChannel(int a_nChannel, float* a_pfBuffer, int a_nFrames);
 
   int FramesCapacity() const;
@@ -61,6 +77,8 @@ class CEqualiserEngine {
  private:
   COversampler& _Oversampler(int a_nChannel) { return std::get<CUpFilterStage>(_stages).Oversampler(a_nChannel); }
   CGainStage& _GainStage() { return std::get<CInputGainStage>(_stages).Gain(); }
+  void _InputGainMove(float a_fTarget);
+  void _BandGainMove(int a_nBand, float a_fTarget);
   void _SectionsRateUpdate();
   void _BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState);
   void _LowCutDesign();

@@ -3,8 +3,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "foundation/Assert.h"
 #include "platform/dsp/Cascade.h"
@@ -26,13 +24,14 @@ CSections::CSections(int a_nCapacity)
     : _nCapacity(a_nCapacity),
       _pSections(new SSection[a_nCapacity]),
       _ppStates(new Dsp::BiquadState*[2 * a_nCapacity]()),
-      _pbStatesFlushAtEnd(new bool[a_nCapacity]()),
+      _pnStatesFlushAtEnd(new int[a_nCapacity]()),
       _pfStates(new double[8 * a_nCapacity]()),
       _apfStates{_pfStates.get(), _pfStates.get() + 4 * a_nCapacity} {}
 
 void CSections::Clear() {
   StatesRelease();
   _nCount = 0;
+  _nFlushesAtEnd = 0;
   _nAlternating = 0;
 }
 
@@ -44,7 +43,6 @@ void CSections::Append(const SSection& a_rSection, Dsp::BiquadState& a_rState0, 
   rSection = a_rSection;
   _ppStates[2 * _nCount] = &a_rState0;
   _ppStates[2 * _nCount + 1] = &a_rState1;
-  _pbStatesFlushAtEnd[_nCount] = false;
   ++_nCount;
 }
 
@@ -102,23 +100,10 @@ void CSections::StatesPublish() const {
   if (_bStatesHeld) _StatesWrite();
 }
 
-bool CSections::StatesFinite() const {
-  // A double is infinite or NaN when its exponent bits are all set.
-  constexpr uint64_t k_nExponent = 0x7FF0000000000000u;
-  const double* const pf = _apfStates[_nCurrent];
-  uint64_t nNonFinite = 0;
-  for (int i = 0; i < 4 * _nCount; ++i) {
-    uint64_t n;
-    std::memcpy(&n, pf + i, sizeof n);
-    nNonFinite |= (n & k_nExponent) == k_nExponent ? 1u : 0u;
-  }
-  return nNonFinite == 0;
-}
-
 void CSections::StatesFlushAtEnd() {
   double* const pf = _apfStates[_nCurrent];
-  for (int p = 0; p < _nCount; ++p) {
-    if (!_pbStatesFlushAtEnd[p]) continue;
+  for (int n = 0; n < _nFlushesAtEnd; ++n) {
+    const int p = _pnStatesFlushAtEnd[n];
     for (int i = 4 * p; i < 4 * p + 4; ++i) {
       if (_Subnormal(pf[i])) pf[i] = 0.0;
     }

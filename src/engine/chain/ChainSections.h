@@ -39,7 +39,7 @@ class CSections {
   bool CascadeAppend(Dsp::Cascade& a_r0, Dsp::Cascade& a_r1, bool a_bRoundIn);
   // The states of the last section appended become +0 where subnormal at the
   // end of each block.
-  void StatesFlushAtEndMark() { _pbStatesFlushAtEnd[_nCount - 1] = true; }
+  void StatesFlushAtEndMark() { _pnStatesFlushAtEnd[_nFlushesAtEnd++] = _nCount - 1; }
 
   int Capacity() const { return _nCapacity; }
   int Count() const { return _nCount; }
@@ -67,7 +67,6 @@ class CSections {
   const double* States() const { return _apfStates[_nCurrent]; }
   double* StatesNext() { return _apfStates[_nCurrent ^ 1]; }
   void StatesAdvance() { _nCurrent ^= 1; }
-  bool StatesFinite() const;
   void StatesFlushAtEnd();
   // Takes each cascade's term for the next sample into its first section.
   void AlternatingTermsTake();
@@ -81,7 +80,9 @@ class CSections {
   int _nCapacity;
   std::unique_ptr<SSection[]> _pSections;
   std::unique_ptr<Dsp::BiquadState*[]> _ppStates;
-  std::unique_ptr<bool[]> _pbStatesFlushAtEnd;
+  // The sections whose states are flushed at the end of each block.
+  std::unique_ptr<int[]> _pnStatesFlushAtEnd;
+  int _nFlushesAtEnd = 0;
   std::unique_ptr<double[]> _pfStates;
   double* _apfStates[2];
   int _nCurrent = 0;

@@ -2,6 +2,7 @@
 #include "engine/chain/FusedChain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/chain/ChainGroups.h"
 #include "engine/chain/FloatEnvironment.h"
@@ -69,6 +70,9 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
   _eArrange = std::max(_eArrange, eChanges);
   _sections.ChangesClear();
   _sections.StatesTake();
+  // Only the subnormal flag matters here, and it is seldom set: reading the
+  // control register costs less than writing it.
+  if (FloatSubnormalSeen()) FloatFlagsClear();
 
   for (int nStart = 0; nStart < nSamples; nStart += CHUNK) {
     const int nCount = std::min(CHUNK, nSamples - nStart);
@@ -78,21 +82,23 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
     float* const pfRight = a_ppBuffers[1] + nFrameFirst;
     Chain::PairsUpsample(pfLeft, pfRight, nFrames, a_fGain, a_nFactor, _pfIn.get());
     _sections.AlternatingTermsTake();
-    FloatFlagsClear();
     const double* pfResult = _GroupsRun(pfnRun, nCount, false);
     if (FloatSubnormalSeen()) {
       // Some value came near the subnormal range, where the bands' flushes
       // may act: run the stretch again from the same states with them.
       pfResult = _GroupsRun(pfnRun, nCount, true);
+      FloatFlagsClear();
     }
+    // A state that is infinite or NaN makes each later output of its section
+    // so, and with it the input of every section after it: the chain's last
+    // output of the stretch is finite only when every state is.
+    const double* const pfLast = pfResult + 2 * (nCount - 1);
+    _bStatesFinite = _bStatesFinite && std::isfinite(pfLast[0]) && std::isfinite(pfLast[1]);
     Chain::PairsDownsample(pfResult, a_nFactor, nFrames, pfLeft, pfRight);
     _sections.StatesAdvance();
     if (nCount % 2 != 0) _sections.AlternatingTermsFlip();
   }
   _sections.StatesFlushAtEnd();
-  // A non-finite state stays so in every later sample: the end of the block
-  // tells for all of it.
-  _bStatesFinite = _sections.StatesFinite();
   return true;
 }
 

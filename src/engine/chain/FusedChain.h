@@ -32,7 +32,8 @@ class CFusedChain {
   bool Process(float a_fGain, int a_nFactor, float* const* a_ppBuffers, int a_nFrames, Chain::eKernelPath a_ePath);
   // Whether every state of the chain was finite at the end of the last
   // Process: a non-finite state stays non-finite in every later sample, so
-  // then no filter needs its non-finite check.
+  // then no filter needs its non-finite check. (False may also follow from a
+  // last output that overflowed.)
   bool StatesFinite() const { return _bStatesFinite; }
   // Gives the filters their states back; the next Process takes them again.
   void StatesRelease() { _sections.StatesRelease(); }

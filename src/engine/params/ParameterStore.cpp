@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/params/ParameterStore.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/params/ParamValues.h"
 
 namespace Mavix {
@@ -10,6 +14,24 @@ CParameterStore::CParameterStore() {
     _afValue[rRow.nTag - TAG_FIRST].store(rRow.fDefault, std::memory_order_relaxed);
     _anIndex[rRow.nTag - TAG_FIRST].store(static_cast<int32_t>(rRow.fDefault), std::memory_order_relaxed);
   }
+}
+
+void CParameterStore::BandGainsEffective(float (&a_afGains)[BAND_COUNT]) const {
+  for (int b = 0; b < BAND_COUNT; ++b) a_afGains[b] = BandGain(b);
+  int b = 0;
+#if defined(__SSE2__)
+  // EffectiveGain four at a time: max and min return their second operand
+  // when both are equal or one is NaN, so -0 stays -0 as in std::clamp, and
+  // NaN becomes unity.
+  const __m128 vZero = _mm_setzero_ps(), vOne = _mm_set1_ps(1.0f), vUnity = _mm_set1_ps(ParamModel::UNITY);
+  for (; b + 4 <= BAND_COUNT; b += 4) {
+    const __m128 v = _mm_loadu_ps(a_afGains + b);
+    const __m128 vClamped = _mm_min_ps(vOne, _mm_max_ps(vZero, v));
+    const __m128 vNan = _mm_cmpunord_ps(v, v);
+    _mm_storeu_ps(a_afGains + b, _mm_or_ps(_mm_and_ps(vNan, vUnity), _mm_andnot_ps(vNan, vClamped)));
+  }
+#endif
+  for (; b < BAND_COUNT; ++b) a_afGains[b] = ParamModel::EffectiveGain(a_afGains[b]);
 }
 
 void CParameterStore::Store(int a_nTag, float a_fValue, bool a_bNormalised) {

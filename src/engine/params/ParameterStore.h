@@ -23,6 +23,8 @@ class CParameterStore {
 
   // What the audio thread reads once per block.
   float BandGain(int a_nBand) const { return _Value(BandTag(a_nBand)); }
+  // ParamModel::EffectiveGain of every band's gain.
+  void BandGainsEffective(float (&a_afGains)[BAND_COUNT]) const;
   float InputGain() const { return _Value(TAG_INPUT_GAIN); }
   bool Scale() const { return _Value(TAG_SCALE) != 0.0f; }
   bool LowCut() const { return _Value(TAG_LOW_CUT) != 0.0f; }
