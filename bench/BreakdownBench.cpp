@@ -14,15 +14,16 @@
 //                    fused chain groups them (partly filled groups, mixed
 //                    vectors, the hand-over between groups)
 //   4_fused_chain    the fused chain with its sections described once:
-//                    zero-stuffing and decimation, the states gathered and
-//                    written back, the flush check
+//                    zero-stuffing and decimation, the subnormal check, the
+//                    end-of-block flushes
 //   5_engine         the engine's block: the chain described anew, the
 //                    non-finite check, meters
 //   6_plugin         the plug-in's block: the parameters read and smoothed
 //   7_automated      every band gain and the input gain moving every block
 //   8_designs        the glides and band redesigns of 7 alone, without
 //                    processing: what automation costs at the least
-// Counters as in EngineBench.cpp (steps 1 and 2 give only ns_per_section);
+// The sections come from the stage list, designed and described as the
+// engine does it. Counters as in EngineBench.cpp (steps 1 and 2 give only ns_per_section);
 // "limit_fraction" relates the realtime factor to the one the kernel limits
 // of band and of plain sections give for the configuration (the best of 15
 // runs of steps 1; for blocks shorter than 512, of step 2, over the block).

@@ -38,8 +38,7 @@ void CEqualiserEngine::BufferReserve(int a_nFrames) {
   for (int ch = 0; ch < CHANNELS; ++ch) _Oversampler(ch).BufferReserve(a_nFrames);
 }
 
-void CEqualiserEngine::BlockSizeSet(int a_nFrames) {
-  if (a_nFrames == _nBlockLength) return;
+void CEqualiserEngine::_BlockSizeChange(int a_nFrames) {
   if (a_nFrames > _nDryCapacity) {
     _nDryCapacity = a_nFrames;
     for (auto& pfDry : _apfDry) pfDry.reset(new float[a_nFrames]());
@@ -64,8 +63,7 @@ void CEqualiserEngine::SampleRateSet(float a_fRate) {
   _SectionsRateUpdate();
 }
 
-void CEqualiserEngine::OversamplingSet(int a_nFactor) {
-  if (_Oversampler(0).Factor() == a_nFactor) return;
+void CEqualiserEngine::_OversamplingChange(int a_nFactor) {
   _fusedChain.StatesRelease();
   for (int ch = 0; ch < CHANNELS; ++ch) _Oversampler(ch).FactorSet(a_nFactor);
   _SectionsRateUpdate();
@@ -98,15 +96,13 @@ void CEqualiserEngine::_InputGainMove(float a_fTarget) {
   _GainStage().GainSet(ParamModel::InputGainFactor(_fInputGain));
 }
 
-void CEqualiserEngine::HighQualitySet(bool a_bHighQuality) {
-  if (a_bHighQuality == _bHighQuality && !_bFirstBlock) return;
+void CEqualiserEngine::_HighQualityChange(bool a_bHighQuality) {
   _bHighQuality = a_bHighQuality;
   for (int ch = 0; ch < CHANNELS; ++ch) _Oversampler(ch).HighQualitySet(a_bHighQuality);
   _bChainStale = true;
 }
 
-void CEqualiserEngine::ScaleSet(bool a_bWide) {
-  if (a_bWide == _bWideRange) return;
+void CEqualiserEngine::_ScaleChange(bool a_bWide) {
   _bWideRange = a_bWide;
   for (int b = 0; b < BAND_COUNT; ++b) {
     CBandFilter::SDesign design = std::get<CBandsStage>(_stages).Band(b, 0).Design();
@@ -123,15 +119,11 @@ void CEqualiserEngine::_BandGainMove(int a_nBand, float a_fTarget) {
   _BandPairDesign(a_nBand, design, false);
 }
 
-void CEqualiserEngine::LowCutSet(bool a_bIn) {
-  CLowCutStage& rLowCut = std::get<CLowCutStage>(_stages);
-  if (a_bIn == rLowCut.In()) return;
-  rLowCut.InSet(a_bIn);
+void CEqualiserEngine::_LowCutChange(bool a_bIn) {
+  std::get<CLowCutStage>(_stages).InSet(a_bIn);
   _bChainStale = true;
   if (a_bIn) _LowCutDesign();
 }
-
-void CEqualiserEngine::BypassStep(bool a_bBypass) { _bypassSmoother.Step(_fBypassMix, a_bBypass ? 1.0f : 0.0f); }
 
 void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
   const CFloatEnvironmentGuard guard;

@@ -18,21 +18,31 @@ namespace Mavix {
 // meters' Take run concurrently.
 class CEqualiserEngine {
  public:
-  static constexpr int CHANNELS = 2;
+  static constexpr int CHANNELS = STAGE_CHANNELS;
   static constexpr int DEFAULT_CAPACITY = 1024;
   static constexpr float DEFAULT_SAMPLE_RATE = 44100.0f;
 
   CEqualiserEngine();
 
-  void BlockSizeSet(int a_nFrames);
+  // The setters are called on every block; what they do when nothing
+  // changed is inline.
+  void BlockSizeSet(int a_nFrames) {
+    if (a_nFrames != _nBlockLength) _BlockSizeChange(a_nFrames);
+  }
   void SampleRateSet(float a_fRate);
-  void OversamplingSet(int a_nFactor);
+  void OversamplingSet(int a_nFactor) {
+    if (a_nFactor != _StagesFactor()) _OversamplingChange(a_nFactor);
+  }
   // The gains step towards their targets once per block (a glide).
   void InputGainSet(float a_fTarget) {
     if (_fInputGain != a_fTarget || _bFirstBlock) _InputGainMove(a_fTarget);
   }
-  void HighQualitySet(bool a_bHighQuality);
-  void ScaleSet(bool a_bWide);
+  void HighQualitySet(bool a_bHighQuality) {
+    if (a_bHighQuality != _bHighQuality || _bFirstBlock) _HighQualityChange(a_bHighQuality);
+  }
+  void ScaleSet(bool a_bWide) {
+    if (a_bWide != _bWideRange) _ScaleChange(a_bWide);
+  }
   void BandGainSet(int a_nBand, float a_fTarget) {
     if (_afBandGain[a_nBand] != a_fTarget || _bFirstBlock) _BandGainMove(a_nBand, a_fTarget);
   }
@@ -44,8 +54,13 @@ class CEqualiserEngine {
     if (nDiffer == 0) return;
     for (int b = 0; b < BAND_COUNT; ++b) BandGainSet(b, a_afTargets[b]);
   }
-  void LowCutSet(bool a_bIn);
-  void BypassStep(bool a_bBypass);
+  void LowCutSet(bool a_bIn) {
+    if (a_bIn != std::get<CLowCutStage>(_stages).In()) _LowCutChange(a_bIn);
+  }
+  void BypassStep(bool a_bBypass) {
+    const float fTarget = a_bBypass ? 1.0f : 0.0f;
+    if (_fBypassMix != fTarget) _bypassSmoother.Step(_fBypassMix, fTarget);
+  }
   void BufferReserve(int a_nFrames);
 
   // Blocks must fit FramesCapacity().
@@ -77,6 +92,12 @@ class CEqualiserEngine {
  private:
   COversampler& _Oversampler(int a_nChannel) { return std::get<CUpFilterStage>(_stages).Oversampler(a_nChannel); }
   CGainStage& _GainStage() { return std::get<CInputGainStage>(_stages).Gain(); }
+  int _StagesFactor() const { return std::get<CUpFilterStage>(_stages).Factor(); }
+  void _BlockSizeChange(int a_nFrames);
+  void _OversamplingChange(int a_nFactor);
+  void _HighQualityChange(bool a_bHighQuality);
+  void _ScaleChange(bool a_bWide);
+  void _LowCutChange(bool a_bIn);
   void _InputGainMove(float a_fTarget);
   void _BandGainMove(int a_nBand, float a_fTarget);
   void _SectionsRateUpdate();

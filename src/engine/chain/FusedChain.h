@@ -17,17 +17,17 @@ namespace Mavix {
 // chain between blocks (CSections).
 class CFusedChain {
  public:
-  // Oversampled samples per pass through the groups.
-  // A whole number of frames at every factor (Oversampler.h checks it).
+  // Oversampled samples per pass through the groups: a whole number of
+  // frames at every factor (Oversampler.h checks it).
   static constexpr int CHUNK = 4096;
 
   // Room for chains of up to a_nMaxSections sections.
   explicit CFusedChain(int a_nMaxSections);
 
-  // The stages append their sections here before each block.
+  // The stages append their sections here (CEqualiserEngine::_ChainDescribe).
   Chain::CSections& Sections() { return _sections; }
 
-  // Gain stage and chain for two channels in place, at a_nFactor times the
+  // Input gain and chain for two channels in place, at a_nFactor times the
   // rate of the frames. False, with nothing touched, on the reference path.
   bool Process(float a_fGain, int a_nFactor, float* const* a_ppBuffers, int a_nFrames, Chain::eKernelPath a_ePath);
   // Whether every state of the chain was finite at the end of the last

@@ -14,7 +14,6 @@ namespace Mavix {
 // unchanged and has no section.
 class CBandsStage {
  public:
-  static constexpr int CHANNELS = 2;
   static constexpr int MAX_SECTIONS = BAND_COUNT;
 
   CBandsStage() {
@@ -28,9 +27,9 @@ class CBandsStage {
   // is designed, the others take its coefficients. True when the design
   // changed.
   bool DesignSet(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState) {
-    CBandFilter(&channels)[CHANNELS] = _aBands[a_nBand];
+    CBandFilter(&channels)[STAGE_CHANNELS] = _aBands[a_nBand];
     if (!channels[0].DesignSet(a_rDesign, a_bResetState)) return false;
-    for (int ch = 1; ch < CHANNELS; ++ch) channels[ch].DesignLike(channels[0], a_bResetState);
+    for (int ch = 1; ch < STAGE_CHANNELS; ++ch) channels[ch].DesignLike(channels[0], a_bResetState);
     return true;
   }
 
@@ -64,7 +63,7 @@ class CBandsStage {
   }
 
  private:
-  CBandFilter _aBands[BAND_COUNT][CHANNELS];
+  CBandFilter _aBands[BAND_COUNT][STAGE_CHANNELS];
 };
 
 }  // namespace Mavix

@@ -35,7 +35,7 @@ class CDownFilterStage {
   template <class L>
   void NonFiniteStatesClear(L& a_rStages) {
     CUpFilterStage& rUp = std::get<CUpFilterStage>(a_rStages);
-    for (int ch = 0; ch < CUpFilterStage::CHANNELS; ++ch) rUp.Oversampler(ch).DownStatesNonFiniteClear();
+    for (int ch = 0; ch < STAGE_CHANNELS; ++ch) rUp.Oversampler(ch).DownStatesNonFiniteClear();
   }
 };
 

@@ -12,7 +12,6 @@ namespace Mavix {
 // The low cut of both channels; while it is out it has no section.
 class CLowCutStage {
  public:
-  static constexpr int CHANNELS = 2;
   static constexpr int MAX_SECTIONS = 1;
 
   bool In() const { return _bIn; }
@@ -40,7 +39,7 @@ class CLowCutStage {
   }
 
  private:
-  CLowCutFilter _aLowCuts[CHANNELS];
+  CLowCutFilter _aLowCuts[STAGE_CHANNELS];
   bool _bIn = false;
 };
 

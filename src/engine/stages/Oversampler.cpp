@@ -64,8 +64,8 @@ void COversampler::_FiltersDesign() {
   const double fSampleRate = OversampledRate(_fDesignRate, _nFactor);
   _up4.setup(4, fSampleRate, _fDesignRate * 0.9 * 0.5);
   _down4.setup(4, fSampleRate, _fDesignRate * 0.9 * 0.5);
-  _up32.setup(32, fSampleRate, _fDesignRate * 0.99 * 0.5);
-  _down32.setup(32, fSampleRate, _fDesignRate * 0.99 * 0.5);
+  _up32.setup(MAX_ORDER, fSampleRate, _fDesignRate * 0.99 * 0.5);
+  _down32.setup(MAX_ORDER, fSampleRate, _fDesignRate * 0.99 * 0.5);
 }
 
 void COversampler::BufferReserve(int a_nFrames) {

@@ -25,6 +25,9 @@ inline double OversampledRate(float a_fHostRate, int a_nFactor) {
 class COversampler {
  public:
   static constexpr int MAX_FACTOR = 8;
+  // The High Quality filters' order, and so the most sections of a filter.
+  static constexpr int MAX_ORDER = 32;
+  static constexpr int MAX_FILTER_SECTIONS = (MAX_ORDER + 1) / 2;
   static_assert(CFusedChain::CHUNK % MAX_FACTOR == 0, "every chunk of the fused chain must hold whole frames");
 
   COversampler();
@@ -68,8 +71,8 @@ class COversampler {
   int _nCapacity = 0;
   Dsp::Butterworth::LowPass<4> _up4;
   Dsp::Butterworth::LowPass<4> _down4;
-  Dsp::Butterworth::LowPass<32> _up32;
-  Dsp::Butterworth::LowPass<32> _down32;
+  Dsp::Butterworth::LowPass<MAX_ORDER> _up32;
+  Dsp::Butterworth::LowPass<MAX_ORDER> _down32;
   // The chain the filters' states were last appended to, which may hold them.
   const Chain::CSections* _pChain = nullptr;
 };

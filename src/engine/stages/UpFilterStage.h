@@ -13,9 +13,7 @@ namespace Mavix {
 // oversamplers are this stage's; the down filter stage reaches them here.
 class CUpFilterStage {
  public:
-  static constexpr int CHANNELS = 2;
-  // The High Quality cascade: order 32, 16 sections.
-  static constexpr int MAX_SECTIONS = 16;
+  static constexpr int MAX_SECTIONS = COversampler::MAX_FILTER_SECTIONS;
 
   COversampler& Oversampler(int a_nChannel) { return _aOversamplers[a_nChannel]; }
   const COversampler& Oversampler(int a_nChannel) const { return _aOversamplers[a_nChannel]; }
@@ -42,7 +40,7 @@ class CUpFilterStage {
   }
 
  private:
-  COversampler _aOversamplers[CHANNELS];
+  COversampler _aOversamplers[STAGE_CHANNELS];
 };
 
 }  // namespace Mavix
