@@ -47,12 +47,11 @@ class CEqualiserEngine {
     if (_afBandGain[a_nBand] != a_fTarget || _bFirstBlock) _BandGainMove(a_nBand, a_fTarget);
   }
   // BandGainSet for every band; one comparison of all of them first, as
-  // seldom any moves.
-  void BandGainsSet(const float (&a_afTargets)[BAND_COUNT]) {
-    int nDiffer = _bFirstBlock ? 1 : 0;
-    for (int b = 0; b < BAND_COUNT; ++b) nDiffer |= _afBandGain[b] != a_afTargets[b] ? 1 : 0;
-    if (nDiffer == 0) return;
+  // seldom any moves. True when every band has reached its target.
+  bool BandGainsSet(const float (&a_afTargets)[BAND_COUNT]) {
+    if (_BandGainsDiffer(a_afTargets) == 0 && !_bFirstBlock) return true;
     for (int b = 0; b < BAND_COUNT; ++b) BandGainSet(b, a_afTargets[b]);
+    return _BandGainsDiffer(a_afTargets) == 0;
   }
   void LowCutSet(bool a_bIn) {
     if (a_bIn != std::get<CLowCutStage>(_stages).In()) _LowCutChange(a_bIn);
@@ -92,6 +91,11 @@ class CEqualiserEngine {
  private:
   COversampler& _Oversampler(int a_nChannel) { return std::get<CUpFilterStage>(_stages).Oversampler(a_nChannel); }
   CGainStage& _GainStage() { return std::get<CInputGainStage>(_stages).Gain(); }
+  int _BandGainsDiffer(const float (&a_afTargets)[BAND_COUNT]) const {
+    int nDiffer = 0;
+    for (int b = 0; b < BAND_COUNT; ++b) nDiffer |= _afBandGain[b] != a_afTargets[b] ? 1 : 0;
+    return nDiffer;
+  }
   int _StagesFactor() const { return std::get<CUpFilterStage>(_stages).Factor(); }
   void _BlockSizeChange(int a_nFrames);
   void _OversamplingChange(int a_nFactor);

@@ -82,9 +82,11 @@ void CPluginDSP::_ParametersTransfer(int a_nFrames) {
   _engine.InputGainSet(ParamModel::EffectiveGain(_store.InputGain()));
   _engine.HighQualitySet(_store.HighQuality());
   _engine.ScaleSet(_store.Scale());
-  float afBandGains[BAND_COUNT];
-  _store.BandGainsEffective(afBandGains);
-  _engine.BandGainsSet(afBandGains);
+  if (_store.ChangedTake() || !_bBandsSettled) {
+    float afBandGains[BAND_COUNT];
+    _store.BandGainsEffective(afBandGains);
+    _bBandsSettled = _engine.BandGainsSet(afBandGains);
+  }
   _engine.LowCutSet(_store.LowCut());
 }
 

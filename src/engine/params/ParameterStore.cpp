@@ -42,6 +42,7 @@ void CParameterStore::Store(int a_nTag, float a_fValue, bool a_bNormalised) {
                                        std::memory_order_relaxed);
   else
     _afValue[a_nTag - TAG_FIRST].store(ParamPlain(a_nTag, a_fValue, a_bNormalised), std::memory_order_relaxed);
+  _bChanged.store(true, std::memory_order_release);
 }
 
 float CParameterStore::Load(int a_nTag, bool a_bNormalised) const {
