@@ -14,15 +14,16 @@
 //                    fused chain groups them (partly filled groups, mixed
 //                    vectors, the hand-over between groups)
 //   4_fused_chain    the fused chain with its sections described once:
-//                    zero-stuffing and decimation, the states gathered and
-//                    written back, the flush check
+//                    zero-stuffing and decimation, the subnormal check, the
+//                    end-of-block flushes
 //   5_engine         the engine's block: the chain described anew, the
 //                    non-finite check, meters
 //   6_plugin         the plug-in's block: the parameters read and smoothed
 //   7_automated      every band gain and the input gain moving every block
 //   8_designs        the glides and band redesigns of 7 alone, without
 //                    processing: what automation costs at the least
-// Counters as in EngineBench.cpp (steps 1 and 2 give only ns_per_section);
+// The sections come from the stage list, designed and described as the
+// engine does it. Counters as in EngineBench.cpp (steps 1 and 2 give only ns_per_section);
 // "limit_fraction" relates the realtime factor to the one the kernel limits
 // of band and of plain sections give for the configuration (the best of 15
 // runs of steps 1; for blocks shorter than 512, of step 2, over the block).
@@ -38,13 +39,10 @@
 #include "CpuTime.h"
 #include "engine/EqualiserEngine.h"
 #include "engine/PluginDSP.h"
-#include "engine/chain/ChainGroups.h"
 #include "engine/chain/ChainKernel.h"
 #include "engine/chain/FusedChain.h"
 #include "engine/params/ParameterModel.h"
-#include "engine/stages/BandFilter.h"
-#include "engine/stages/LowCutFilter.h"
-#include "engine/stages/Oversampler.h"
+#include "engine/stages/StageList.h"
 
 namespace {
 
@@ -61,45 +59,50 @@ struct SConfig {
   int nBlock;
 };
 
-int _CascadeSections(const SConfig& a_c) { return a_c.nFactor == 1 ? 0 : (a_c.bHighQuality ? 16 : 2); }
-int _Sections(const SConfig& a_c) { return 32 + (a_c.bLowCut ? 1 : 0) + 2 * _CascadeSections(a_c); }
-
-// The configuration's sections in chain order, with their flags.
-std::vector<SSection> _ChainSections(const SConfig& a_c) {
+// The stages designed for the configuration, as the engine designs them.
+void _StagesDesign(Mavix::CStageList& a_rStages, const SConfig& a_c) {
   const double fRate = Mavix::OversampledRate(k_fRate, a_c.nFactor);
-  std::vector<SSection> sections;
-  Mavix::COversampler os;
-  os.DesignRateSet(k_fRate);
-  os.FactorSet(a_c.nFactor);
-  auto cascade = [&](const Dsp::Cascade& a_r, bool a_bRoundIn) {
-    for (int i = 0; i < (a_c.nFactor == 1 ? 0 : a_r.getNumStages()); ++i) {
-      SSection s;
-      s.c = a_r[i];
-      s.bAlternating = i == 0;
-      s.afAlternating[0] = s.afAlternating[1] = -1e-8;
-      s.bRoundIn = a_bRoundIn && i == 0;
-      sections.push_back(s);
-    }
-  };
-  cascade(os.UpFilter(a_c.bHighQuality), false);
-  for (int b = 0; b < 32; ++b) {
-    Mavix::CBandFilter band(b);
-    band.DesignSet({fRate, b % 2 == 0 ? 1.0 : 0.0, false}, true);
-    SSection s;
-    s.c = band.Coefficients();
-    s.bRoundIn = s.bFlush = true;
-    sections.push_back(s);
+  for (int ch = 0; ch < 2; ++ch) {
+    Mavix::COversampler& os = std::get<Mavix::CUpFilterStage>(a_rStages).Oversampler(ch);
+    os.DesignRateSet(k_fRate);
+    os.FactorSet(a_c.nFactor);
+    os.HighQualitySet(a_c.bHighQuality);
   }
-  if (a_c.bLowCut) {
-    Mavix::CLowCutFilter lowCut;
-    lowCut.Design(fRate);
-    SSection s;
-    s.c = lowCut.Coefficients();
-    s.bRoundIn = true;
-    sections.push_back(s);
+  for (int b = 0; b < 32; ++b)
+    std::get<Mavix::CBandsStage>(a_rStages).DesignSet(b, {fRate, b % 2 == 0 ? 1.0 : 0.0, false}, true);
+  Mavix::CLowCutStage& rLowCut = std::get<Mavix::CLowCutStage>(a_rStages);
+  rLowCut.InSet(a_c.bLowCut);
+  if (a_c.bLowCut) rLowCut.Design(fRate);
+}
+
+// Describes the chain of the stages as the engine does.
+void _ChainDescribe(Mavix::CStageList& a_rStages, Mavix::Chain::CSections& a_rSections) {
+  a_rSections.Clear();
+  Mavix::StagesAll(a_rStages, [&](auto& a_rStage) { return a_rStage.ChainAppend(a_rStages, a_rSections); });
+}
+
+// The configuration's sections in chain order, with their flags, and a term
+// on each cascade's first section.
+std::vector<SSection> _ChainSections(const SConfig& a_c) {
+  Mavix::CStageList stages;
+  _StagesDesign(stages, a_c);
+  Mavix::Chain::CSections chain(Mavix::Chain::MAX_SECTIONS);
+  _ChainDescribe(stages, chain);
+  std::vector<SSection> sections(chain.Sections(), chain.Sections() + chain.Count());
+  for (SSection& s : sections) {
+    if (s.bAlternating) s.afAlternating[0] = s.afAlternating[1] = -1e-8;
   }
-  cascade(os.DownFilter(a_c.bHighQuality), true);
   return sections;
+}
+
+int _Sections(const SConfig& a_c) { return int(_ChainSections(a_c).size()); }
+
+// The sections that neither round their input nor add a term (the cascades'
+// past their first).
+int _PlainSections(const SConfig& a_c) {
+  int n = 0;
+  for (const SSection& s : _ChainSections(a_c)) n += !s.bRoundIn && !s.bAlternating ? 1 : 0;
+  return n;
 }
 
 // Runs a list of sections in groups of at most a_nGroupMax over pairs of
@@ -126,7 +129,7 @@ class CKernelRun {
       Mavix::Chain::SGroupJob job;
       job.pSections = _sections.data() + nFirst;
       job.nSections = _anGroupSizes[nGroup];
-      job.pfState = _states.data() + 4 * nFirst;
+      job.pfStateIn = job.pfStateOut = _states.data() + 4 * nFirst;
       job.pfIn = pfSource;
       job.pfOut = apfTarget[nTarget];
       job.nSamples = _nSamples;
@@ -202,7 +205,7 @@ double _LimitNsPerFrame(eKernelPath a_ePath, const SConfig& a_c) {
   const int nSamples = bShort ? a_c.nFactor * a_c.nBlock : k_nLong;
   if (rLimit[0] == 0.0)
     rLimit[0] = _KernelLimit(a_ePath, true, nSamples), rLimit[1] = _KernelLimit(a_ePath, false, nSamples);
-  const int nPlain = 2 * _CascadeSections(a_c) - (a_c.nFactor == 1 ? 0 : 2);
+  const int nPlain = _PlainSections(a_c);
   const int nBand = _Sections(a_c) - nPlain;
   return 2.0 * a_c.nFactor * (nBand * rLimit[0] + nPlain * rLimit[1]);
 }
@@ -266,30 +269,10 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
   };
   const double fSectionSamples = 2.0 * a_c.nFactor * _Sections(a_c);
   if (a_eStep == eStep::FusedChain) {
-    Mavix::COversampler aOversamplers[2];
-    Mavix::CBandFilter aBands[32][2];
-    Mavix::CLowCutFilter aLowCuts[2];
-    auto chain = std::make_unique<Mavix::CFusedChain>();
-    Mavix::Chain::CSections& rSections = chain->Sections();
-    const double fRate = Mavix::OversampledRate(k_fRate, a_c.nFactor);
-    for (Mavix::COversampler& os : aOversamplers) {
-      os.DesignRateSet(k_fRate);
-      os.FactorSet(a_c.nFactor);
-      os.HighQualitySet(a_c.bHighQuality);
-    }
-    aOversamplers[0].UpChainAppend(aOversamplers[1], rSections);
-    for (int b = 0; b < 32; ++b) {
-      for (Mavix::CBandFilter& band : aBands[b]) {
-        band = Mavix::CBandFilter(b);
-        band.DesignSet({fRate, b % 2 == 0 ? 1.0 : 0.0, false}, true);
-      }
-      aBands[b][0].ChainAppend(aBands[b][1], rSections);
-    }
-    if (a_c.bLowCut) {
-      for (Mavix::CLowCutFilter& lowCut : aLowCuts) lowCut.Design(fRate);
-      aLowCuts[0].ChainAppend(aLowCuts[1], rSections);
-    }
-    aOversamplers[0].DownChainAppend(aOversamplers[1], rSections);
+    Mavix::CStageList stages;
+    _StagesDesign(stages, a_c);
+    auto chain = std::make_unique<Mavix::CFusedChain>(Mavix::Chain::MAX_SECTIONS);
+    _ChainDescribe(stages, chain->Sections());
     _Time(a_rState, [&] {
       input();
       chain->Process(1.0f, a_c.nFactor, apf, a_c.nBlock, a_ePath);

@@ -22,9 +22,6 @@ CEqualiserEngine::CEqualiserEngine()
     : _bypassSmoother(k_fBypassMs, k_fBypassMs, k_fFraction, DEFAULT_SAMPLE_RATE),
       _parameterSmoother(k_fParameterMs, k_fParameterMs, k_fFraction, DEFAULT_SAMPLE_RATE) {
   std::fill(std::begin(_afBandGain), std::end(_afBandGain), ParamModel::UNITY);
-  for (int b = 0; b < BAND_COUNT; ++b) {
-    for (CBandFilter& band : _aBands[b]) band = CBandFilter(b);
-  }
   // Until the host announces a block size a default capacity serves, so that
   // no block ever allocates.
   for (auto& pfDry : _apfDry) pfDry.reset(new float[DEFAULT_CAPACITY]());
@@ -33,15 +30,15 @@ CEqualiserEngine::CEqualiserEngine()
 }
 
 int CEqualiserEngine::FramesCapacity() const {
-  return std::min({_nDryCapacity, _aOversamplers[0].Capacity(), _aOversamplers[1].Capacity()});
+  const CUpFilterStage& rUp = std::get<CUpFilterStage>(_stages);
+  return std::min({_nDryCapacity, rUp.Oversampler(0).Capacity(), rUp.Oversampler(1).Capacity()});
 }
 
 void CEqualiserEngine::BufferReserve(int a_nFrames) {
-  for (COversampler& os : _aOversamplers) os.BufferReserve(a_nFrames);
+  for (int ch = 0; ch < CHANNELS; ++ch) _Oversampler(ch).BufferReserve(a_nFrames);
 }
 
-void CEqualiserEngine::BlockSizeSet(int a_nFrames) {
-  if (a_nFrames == _nBlockLength) return;
+void CEqualiserEngine::_BlockSizeChange(int a_nFrames) {
   if (a_nFrames > _nDryCapacity) {
     _nDryCapacity = a_nFrames;
     for (auto& pfDry : _apfDry) pfDry.reset(new float[a_nFrames]());
@@ -60,19 +57,20 @@ void CEqualiserEngine::SampleRateSet(float a_fRate) {
     _bypassSmoother.RateSet(fStepRate);
     _parameterSmoother.RateSet(fStepRate);
   }
-  for (COversampler& os : _aOversamplers) os.DesignRateSet(a_fRate);
+  // The designs clear the filters' states: the chain gives them back first.
+  _fusedChain.StatesRelease();
+  for (int ch = 0; ch < CHANNELS; ++ch) _Oversampler(ch).DesignRateSet(a_fRate);
   _SectionsRateUpdate();
 }
 
-void CEqualiserEngine::OversamplingSet(int a_nFactor) {
-  if (_aOversamplers[0].Factor() == a_nFactor) return;
-  for (COversampler& os : _aOversamplers) os.FactorSet(a_nFactor);
+void CEqualiserEngine::_OversamplingChange(int a_nFactor) {
+  _fusedChain.StatesRelease();
+  for (int ch = 0; ch < CHANNELS; ++ch) _Oversampler(ch).FactorSet(a_nFactor);
   _SectionsRateUpdate();
 }
 
 void CEqualiserEngine::_LowCutDesign() {
-  const double fOversampledRate = OversampledRate(_fSampleRate, _aOversamplers[0].Factor());
-  for (CLowCutFilter& lowCut : _aLowCuts) lowCut.Design(fOversampledRate);
+  std::get<CLowCutStage>(_stages).Design(OversampledRate(_fSampleRate, _Oversampler(0).Factor()));
   _bChainStale = true;
 }
 
@@ -80,69 +78,60 @@ void CEqualiserEngine::_LowCutDesign() {
 // the oversamplers before this), the low cut and the bands.
 void CEqualiserEngine::_SectionsRateUpdate() {
   _bChainStale = true;
-  if (_nLowCutBypassed == 0) _LowCutDesign();
-  const double fBandRate = OversampledRate(_fSampleRate, _aOversamplers[0].Factor());
+  if (std::get<CLowCutStage>(_stages).In()) _LowCutDesign();
+  const double fBandRate = OversampledRate(_fSampleRate, _Oversampler(0).Factor());
   for (int b = 0; b < BAND_COUNT; ++b) {
-    CBandFilter::SDesign design = _aBands[b][0].Design();
+    CBandFilter::SDesign design = std::get<CBandsStage>(_stages).Band(b, 0).Design();
     design.fRate = fBandRate;
     _BandPairDesign(b, design, true);
   }
 }
 
-// Both channels of a band share one design: the first channel's section is
-// designed, the others take its coefficients.
 void CEqualiserEngine::_BandPairDesign(int a_nBand, const CBandFilter::SDesign& a_rDesign, bool a_bResetState) {
-  CBandFilter(&channels)[CHANNELS] = _aBands[a_nBand];
-  if (!channels[0].DesignSet(a_rDesign, a_bResetState)) return;
-  _bChainStale = true;
-  for (int ch = 1; ch < CHANNELS; ++ch) channels[ch].DesignLike(channels[0], a_bResetState);
+  if (std::get<CBandsStage>(_stages).DesignSet(a_nBand, a_rDesign, a_bResetState)) _bChainStale = true;
 }
 
-void CEqualiserEngine::InputGainSet(float a_fTarget) {
-  if (_fInputGain == a_fTarget && !_bFirstBlock) return;
+void CEqualiserEngine::_InputGainMove(float a_fTarget) {
   _parameterSmoother.Step(_fInputGain, a_fTarget);
-  _gainStage.GainSet(ParamModel::InputGainFactor(_fInputGain));
+  _GainStage().GainSet(ParamModel::InputGainFactor(_fInputGain));
 }
 
-void CEqualiserEngine::HighQualitySet(bool a_bHighQuality) {
-  if (a_bHighQuality == _bHighQuality && !_bFirstBlock) return;
+void CEqualiserEngine::_HighQualityChange(bool a_bHighQuality) {
   _bHighQuality = a_bHighQuality;
-  for (COversampler& os : _aOversamplers) os.HighQualitySet(a_bHighQuality);
+  for (int ch = 0; ch < CHANNELS; ++ch) _Oversampler(ch).HighQualitySet(a_bHighQuality);
   _bChainStale = true;
 }
 
-void CEqualiserEngine::ScaleSet(bool a_bWide) {
-  if (a_bWide == _bWideRange) return;
+void CEqualiserEngine::_ScaleChange(bool a_bWide) {
   _bWideRange = a_bWide;
   for (int b = 0; b < BAND_COUNT; ++b) {
-    CBandFilter::SDesign design = _aBands[b][0].Design();
+    CBandFilter::SDesign design = std::get<CBandsStage>(_stages).Band(b, 0).Design();
     design.bWideRange = a_bWide;
     _BandPairDesign(b, design, false);
   }
 }
 
-void CEqualiserEngine::BandGainSet(int a_nBand, float a_fTarget) {
+void CEqualiserEngine::_BandGainMove(int a_nBand, float a_fTarget) {
   float& rfGain = _afBandGain[a_nBand];
-  if (rfGain == a_fTarget && !_bFirstBlock) return;
   _parameterSmoother.Step(rfGain, a_fTarget);
-  CBandFilter::SDesign design = _aBands[a_nBand][0].Design();
+  CBandFilter::SDesign design = std::get<CBandsStage>(_stages).Band(a_nBand, 0).Design();
   design.fGain = rfGain;
   _BandPairDesign(a_nBand, design, false);
 }
 
-void CEqualiserEngine::LowCutSet(bool a_bIn) {
-  const int nBypassed = a_bIn ? 0 : 1;
-  if (nBypassed == _nLowCutBypassed) return;
-  _nLowCutBypassed = nBypassed;
+void CEqualiserEngine::_LowCutChange(bool a_bIn) {
+  std::get<CLowCutStage>(_stages).InSet(a_bIn);
   _bChainStale = true;
   if (a_bIn) _LowCutDesign();
 }
 
-void CEqualiserEngine::BypassStep(bool a_bBypass) { _bypassSmoother.Step(_fBypassMix, a_bBypass ? 1.0f : 0.0f); }
-
 void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
-  MAVIX_ASSERT(a_nFrames <= FramesCapacity());
   const CFloatEnvironmentGuard guard;
+  ProcessInEnvironment(a_ppBuffers, a_nChannels, a_nFrames);
+}
+
+void CEqualiserEngine::ProcessInEnvironment(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
+  MAVIX_ASSERT(a_nFrames <= FramesCapacity());
   const int nChannels = std::min(a_nChannels, CHANNELS);
   _bFirstBlock = false;
   // The block's mix glides from the one the last block ended on to its own,
@@ -159,20 +148,21 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
       _bChainUsable = _ChainDescribe();
       _bChainStale = false;
     }
-    // A gliding gain is applied here on either path, and the chain runs at
-    // unity; a steady gain goes into the chain as before.
-    const bool bGainGlides = _gainStage.Glides();
-    if (bGainGlides) {
-      for (int ch = 0; ch < nChannels; ++ch) _gainStage.Process(a_ppBuffers[ch], a_nFrames);
+    // A gliding gain is applied here before the fused chain, which then runs
+    // at unity; a steady gain goes into the chain. The per-filter path runs
+    // every stage, the gain stage first.
+    const CGainStage& rGain = _GainStage();
+    const bool bGainGlides = rGain.Glides();
+    const bool bFusable = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS && _bChainUsable;
+    if (bFusable && bGainGlides) {
+      for (int ch = 0; ch < nChannels; ++ch) rGain.Process(a_ppBuffers[ch], a_nFrames);
     }
-    const float fChainGain = bGainGlides ? 1.0f : _gainStage.Gain();
-    const bool bFused = ePath != Chain::eKernelPath::Reference && nChannels == CHANNELS && _bChainUsable &&
-                        _fusedChain.Process(fChainGain, _aOversamplers[0].Factor(), a_ppBuffers, a_nFrames, ePath);
+    const bool bFused = bFusable && _fusedChain.Process(bGainGlides ? 1.0f : rGain.Gain(), _Oversampler(0).Factor(),
+                                                        a_ppBuffers, a_nFrames, ePath);
+    // A vector path always has its kernel.
+    MAVIX_ASSERT(bFused || !bFusable);
     if (!bFused) {
-      for (int ch = 0; ch < nChannels; ++ch) {
-        if (!bGainGlides) _gainStage.Process(a_ppBuffers[ch], a_nFrames);
-        ProcessChannel(ch, a_ppBuffers[ch], a_nFrames);
-      }
+      for (int ch = 0; ch < nChannels; ++ch) ProcessChannel(ch, a_ppBuffers[ch], a_nFrames);
     }
     if (!bFused || !_fusedChain.StatesFinite()) _NonFiniteStatesClear();
   }
@@ -193,7 +183,7 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
   }
   for (int ch = 0; ch < nChannels; ++ch) _aMeters[ch].Process(a_ppBuffers[ch], a_nFrames);
   _fBypassMixBefore = m;
-  _gainStage.BlockEnd();
+  _GainStage().BlockEnd();
 }
 
 // The chain of both channels as its stages describe it; false when the
@@ -201,36 +191,22 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
 bool CEqualiserEngine::_ChainDescribe() {
   Chain::CSections& rChain = _fusedChain.Sections();
   rChain.Clear();
-  COversampler& rOversampler = _aOversamplers[0];
-  if (!rOversampler.UpChainAppend(_aOversamplers[1], rChain)) return false;
-  for (auto& channels : _aBands) {
-    if (!channels[0].ChainAppend(channels[1], rChain)) return false;
-  }
-  if (_nLowCutBypassed == 0 && !_aLowCuts[0].ChainAppend(_aLowCuts[1], rChain)) return false;
-  return rOversampler.DownChainAppend(_aOversamplers[1], rChain);
+  return StagesAll(_stages, [&](auto& a_rStage) { return a_rStage.ChainAppend(_stages, rChain); });
 }
 
 // A NaN or infinite input leaves every state it reached non-finite, which
 // would silence the channel for good; cleared here, the output is finite again
 // with the first finite block.
 void CEqualiserEngine::_NonFiniteStatesClear() {
-  for (auto& channels : _aBands) {
-    for (CBandFilter& band : channels) {
-      // A band that passes unchanged has not run.
-      if (!band.PassesUnchanged()) band.NonFiniteStateClear();
-    }
-  }
-  for (CLowCutFilter& lowCut : _aLowCuts) lowCut.NonFiniteStateClear();
-  for (COversampler& os : _aOversamplers) os.NonFiniteStatesClear();
+  _fusedChain.StatesRelease();
+  StagesEach(_stages, [&](auto& a_rStage) { a_rStage.NonFiniteStatesClear(_stages); });
 }
 
+// Every stage in the list's order on one channel's block.
 void CEqualiserEngine::ProcessChannel(int a_nChannel, float* a_pfBuffer, int a_nFrames) {
-  COversampler& os = _aOversamplers[a_nChannel];
-  float* const p = os.Upsample(a_pfBuffer, a_nFrames);
-  const int n = os.Factor() * a_nFrames;
-  for (auto& channels : _aBands) channels[a_nChannel].Process(p, n);
-  if (_nLowCutBypassed == 0) _aLowCuts[a_nChannel].Process(p, n);
-  os.Downsample(a_pfBuffer, a_nFrames);
+  _fusedChain.StatesRelease();
+  SStageSignal signal{a_pfBuffer, a_nFrames, a_pfBuffer, a_nFrames};
+  StagesEach(_stages, [&](auto& a_rStage) { a_rStage.Process(_stages, a_nChannel, signal); });
 }
 
 }  // namespace Mavix

@@ -82,7 +82,11 @@ void CPluginDSP::_ParametersTransfer(int a_nFrames) {
   _engine.InputGainSet(ParamModel::EffectiveGain(_store.InputGain()));
   _engine.HighQualitySet(_store.HighQuality());
   _engine.ScaleSet(_store.Scale());
-  for (int b = 0; b < BAND_COUNT; ++b) _engine.BandGainSet(b, ParamModel::EffectiveGain(_store.BandGain(b)));
+  if (_store.ChangedTake() || !_bBandsSettled) {
+    float afBandGains[BAND_COUNT];
+    _store.BandGainsEffective(afBandGains);
+    _bBandsSettled = _engine.BandGainsSet(afBandGains);
+  }
   _engine.LowCutSet(_store.LowCut());
 }
 
@@ -104,7 +108,7 @@ void CPluginDSP::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
     for (int ch = 0; ch < nChannels; ++ch) apfPiece[ch] = a_ppBuffers[ch] + nDone;
     _ParametersTransfer(nPiece);
     const CAnalyserTap::SBlock tap = _analyserTap.Begin(apfPiece, nChannels, nPiece);
-    _engine.Process(apfPiece, nChannels, nPiece);
+    _engine.ProcessInEnvironment(apfPiece, nChannels, nPiece);
     _analyserTap.End(tap, apfPiece, nChannels);
     nDone += nPiece;
   }

@@ -55,6 +55,9 @@ class CPluginDSP {
   CEqualiserEngine _engine;
   std::atomic<float> _fHostRate{CEqualiserEngine::DEFAULT_SAMPLE_RATE};
   std::atomic<int> _nFactorInUse{1};
+  // Whether every band had reached its gain at the last transfer: while it
+  // had and the store has not changed, the band gains need no transfer.
+  bool _bBandsSettled = false;
   CAnalyserTap _analyserTap;
 };
 

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/chain/ChainGroups.h"
+#include "engine/stages/StageList.h"
 
 namespace {
 

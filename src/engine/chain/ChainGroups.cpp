@@ -17,9 +17,10 @@ bool _StretchBegins(const SSection* a_pSections, int a_n) {
 
 }  // namespace
 
-int GroupsPlan(const SSection* a_pSections, int a_nSections, int a_nGroupMax, int* a_pnSizes) {
+int GroupsPlan(const SSection* a_pSections, int a_nSections, int a_nGroupMax, int a_nCapacity, int* a_pnSizes,
+               int* a_pnScratch) {
   if (a_nSections <= 0) return 0;
-  int anStretch[MAX_SECTIONS];
+  int* const anStretch = a_pnScratch;
   int nStretches = 0;
   anStretch[nStretches++] = 1;
   // Narrow vectors hold one or two sections, so few of them mix kinds, and
@@ -56,9 +57,9 @@ int GroupsPlan(const SSection* a_pSections, int a_nSections, int a_nGroupMax, in
 
   int nGroups = 0;
   for (int i = 0; i < nStretches; ++i) nGroups += (anStretch[i] + a_nGroupMax - 1) / a_nGroupMax;
-  if (nGroups > MAX_GROUPS) {
+  if (nGroups > GroupsMax(a_nCapacity)) {
     // Only where groups are very small can the stretches need more groups
-    // than the chain as one stretch does (which MAX_GROUPS bounds).
+    // than the chain as one stretch does (which GroupsMax bounds).
     anStretch[0] = a_nSections;
     nStretches = 1;
   }

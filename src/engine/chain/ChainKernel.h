@@ -9,12 +9,11 @@
 
 namespace Mavix::Chain {
 
-// Up filter, 32 bands, low cut, down filter.
-inline constexpr int MAX_SECTIONS = 16 + 32 + 1 + 16;
 // The fewest sections a group call takes on any path (SSE2), which bounds the
-// number of groups of a chain.
+// number of groups of a chain. (The stage list gives the chain's largest
+// number of sections, MAX_SECTIONS, and so MAX_GROUPS.)
 inline constexpr int GROUP_SECTIONS_MIN = 5;
-inline constexpr int MAX_GROUPS = (MAX_SECTIONS + GROUP_SECTIONS_MIN - 1) / GROUP_SECTIONS_MIN;
+constexpr int GroupsMax(int a_nSections) { return (a_nSections + GROUP_SECTIONS_MIN - 1) / GROUP_SECTIONS_MIN; }
 // Room for what a kernel prepares for one group: the coefficients arranged
 // in its vectors, kept from block to block while the sections stay.
 inline constexpr int PREPARED_BYTES = 6144;
@@ -41,12 +40,14 @@ struct SSection {
 // A run of consecutive sections over a stretch of samples. Samples are pairs
 // (channel 0, channel 1) of doubles; states are quadruples per section
 // (s1 of channel 0, s1 of channel 1, s2 of channel 0, s2 of channel 1), read
-// at the start and written back at the end. pfOut receives the last section's
-// outputs and may not be pfIn.
+// from pfStateIn at the start and written to pfStateOut at the end (which may
+// be pfStateIn). pfOut receives the last section's outputs and may not be
+// pfIn.
 struct SGroupJob {
   const SSection* pSections = nullptr;
   int nSections = 0;
-  double* pfState = nullptr;
+  const double* pfStateIn = nullptr;
+  double* pfStateOut = nullptr;
   const double* pfIn = nullptr;
   double* pfOut = nullptr;
   int nSamples = 0;

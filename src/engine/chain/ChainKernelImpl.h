@@ -95,8 +95,8 @@ struct SGroupLayout {
         const bool bReal = p < a_rJob.nSections;
         for (int ch = 0; ch < 2; ++ch) {
           const int l = 2 * q + ch;
-          afS1[j][l] = bReal ? a_rJob.pfState[4 * p + ch] : 0.0;
-          afS2[j][l] = bReal ? a_rJob.pfState[4 * p + 2 + ch] : 0.0;
+          afS1[j][l] = bReal ? a_rJob.pfStateIn[4 * p + ch] : 0.0;
+          afS2[j][l] = bReal ? a_rJob.pfStateIn[4 * p + 2 + ch] : 0.0;
           if ((anAlt[j] & (1u << l)) == 0) continue;
           // Second sign trick: section p works on sample t - p in step t,
           // whose term is e0 (-1)^(t - p), with e0 the term of the block's
@@ -118,8 +118,8 @@ struct SGroupLayout {
         const int p = q * NV + j;
         if (p >= a_rJob.nSections) continue;
         for (int ch = 0; ch < 2; ++ch) {
-          a_rJob.pfState[4 * p + ch] = afS1[j][2 * q + ch];
-          a_rJob.pfState[4 * p + 2 + ch] = afS2[j][2 * q + ch];
+          a_rJob.pfStateOut[4 * p + ch] = afS1[j][2 * q + ch];
+          a_rJob.pfStateOut[4 * p + 2 + ch] = afS2[j][2 * q + ch];
         }
       }
     }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/chain/ChainSections.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "foundation/Assert.h"
 #include "platform/dsp/Cascade.h"
 
@@ -12,22 +15,34 @@ bool _SameFlags(const SSection& a_a, const SSection& a_b) {
   return a_a.bAlternating == a_b.bAlternating && a_a.bRoundIn == a_b.bRoundIn && a_a.bFlush == a_b.bFlush;
 }
 
+// As Dsp::BiquadState::subnormalsFlush takes it.
+bool _Subnormal(double a_f) { return a_f != 0.0 && std::fabs(a_f) < DBL_MIN; }
+
 }  // namespace
 
+CSections::CSections(int a_nCapacity)
+    : _nCapacity(a_nCapacity),
+      _pSections(new SSection[a_nCapacity]),
+      _ppStates(new Dsp::BiquadState*[2 * a_nCapacity]()),
+      _pnStatesFlushAtEnd(new int[a_nCapacity]()),
+      _pfStates(new double[8 * a_nCapacity]()),
+      _apfStates{_pfStates.get(), _pfStates.get() + 4 * a_nCapacity} {}
+
 void CSections::Clear() {
+  StatesRelease();
   _nCount = 0;
+  _nFlushesAtEnd = 0;
   _nAlternating = 0;
 }
 
 void CSections::Append(const SSection& a_rSection, Dsp::BiquadState& a_rState0, Dsp::BiquadState& a_rState1) {
-  MAVIX_ASSERT(_nCount < MAX_SECTIONS);
-  SSection& rSection = _aSections[_nCount];
+  MAVIX_ASSERT(_nCount < _nCapacity && !_bStatesHeld);
+  SSection& rSection = _pSections[_nCount];
   if (!_SameFlags(rSection, a_rSection)) _bFlagsChanged = true;
   if (rSection.c != a_rSection.c) _bCoefficientsChanged = true;
   rSection = a_rSection;
-  _apStates[_nCount][0] = &a_rState0;
-  _apStates[_nCount][1] = &a_rState1;
-  _abStatesFlushAtEnd[_nCount] = false;
+  _ppStates[2 * _nCount] = &a_rState0;
+  _ppStates[2 * _nCount + 1] = &a_rState1;
   ++_nCount;
 }
 
@@ -53,28 +68,46 @@ bool CSections::CascadeAppend(Dsp::Cascade& a_r0, Dsp::Cascade& a_r1, bool a_bRo
   return true;
 }
 
-void CSections::StatesGather(double* a_pfQuadruples) const {
+void CSections::StatesTake() {
+  if (_bStatesHeld) return;
+  double* const pf = _apfStates[_nCurrent];
   for (int p = 0; p < _nCount; ++p) {
     for (int ch = 0; ch < 2; ++ch) {
-      a_pfQuadruples[4 * p + ch] = _apStates[p][ch]->s1;
-      a_pfQuadruples[4 * p + 2 + ch] = _apStates[p][ch]->s2;
+      pf[4 * p + ch] = _ppStates[2 * p + ch]->s1;
+      pf[4 * p + 2 + ch] = _ppStates[2 * p + ch]->s2;
+    }
+  }
+  _bStatesHeld = true;
+}
+
+void CSections::_StatesWrite() const {
+  const double* const pf = _apfStates[_nCurrent];
+  for (int p = 0; p < _nCount; ++p) {
+    for (int ch = 0; ch < 2; ++ch) {
+      _ppStates[2 * p + ch]->s1 = pf[4 * p + ch];
+      _ppStates[2 * p + ch]->s2 = pf[4 * p + 2 + ch];
     }
   }
 }
 
-bool CSections::StatesCommit(const double* a_pfQuadruples) {
-  // x - x is 0 for a finite x and NaN otherwise; the sum stays 0 while every
-  // state is finite.
-  double fSum = 0.0;
-  for (int p = 0; p < _nCount; ++p) {
-    for (int ch = 0; ch < 2; ++ch) {
-      const double s1 = a_pfQuadruples[4 * p + ch], s2 = a_pfQuadruples[4 * p + 2 + ch];
-      _apStates[p][ch]->s1 = s1;
-      _apStates[p][ch]->s2 = s2;
-      fSum += (s1 - s1) + (s2 - s2);
+void CSections::StatesRelease() {
+  if (!_bStatesHeld) return;
+  _StatesWrite();
+  _bStatesHeld = false;
+}
+
+void CSections::StatesPublish() const {
+  if (_bStatesHeld) _StatesWrite();
+}
+
+void CSections::StatesFlushAtEnd() {
+  double* const pf = _apfStates[_nCurrent];
+  for (int n = 0; n < _nFlushesAtEnd; ++n) {
+    const int p = _pnStatesFlushAtEnd[n];
+    for (int i = 4 * p; i < 4 * p + 4; ++i) {
+      if (_Subnormal(pf[i])) pf[i] = 0.0;
     }
   }
-  return fSum == 0.0;
 }
 
 void CSections::AlternatingTermsTake() {
@@ -82,20 +115,13 @@ void CSections::AlternatingTermsTake() {
   // sample gets the negated stored term.
   for (int a = 0; a < _nAlternating; ++a) {
     for (int ch = 0; ch < 2; ++ch)
-      _aSections[_anAlternating[a]].afAlternating[ch] = -_apAlternating[a][ch]->alternatingTerm();
+      _pSections[_anAlternating[a]].afAlternating[ch] = -_apAlternating[a][ch]->alternatingTerm();
   }
 }
 
 void CSections::AlternatingTermsFlip() {
   for (int a = 0; a < _nAlternating; ++a) {
     for (Dsp::Cascade* pCascade : _apAlternating[a]) pCascade->setAlternatingTerm(-pCascade->alternatingTerm());
-  }
-}
-
-void CSections::StatesFlushAtEnd() {
-  for (int p = 0; p < _nCount; ++p) {
-    if (!_abStatesFlushAtEnd[p]) continue;
-    for (Dsp::BiquadState* pState : _apStates[p]) pState->subnormalsFlush();
   }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
+
 #include "engine/chain/ChainKernel.h"
 #include "platform/dsp/Biquad.h"
 
@@ -13,10 +15,21 @@ namespace Mavix::Chain {
 // The fused chain as its stages describe it, in processing order. Each stage
 // appends its own sections for both channels, with the flags that make the
 // vector kernel compute exactly what the stage's scalar Process computes, and
-// the states of both channels, which the kernel reads at the start of a block
-// and writes back at its end.
+// the states of both channels.
+//
+// Between blocks the states stay here, in the kernels' layout (quadruples per
+// section, SGroupJob): the chain takes them from the stages' filters before
+// its first block and then holds them, so that no block gathers or writes
+// back anything. While the chain holds them the filters' own copies are
+// stale; StatesRelease gives them back (before the sections are described
+// anew, before the per-filter path runs, before a filter's state is reset or
+// cleared) and StatesPublish copies them out for a reader: a stage's read
+// access to its states calls it for the chain it appended them to.
 class CSections {
  public:
+  explicit CSections(int a_nCapacity);
+
+  // Begins a new description; gives the states back first.
   void Clear();
   void Append(const SSection& a_rSection, Dsp::BiquadState& a_rState0, Dsp::BiquadState& a_rState1);
   // The sections of a cascade of both channels; the term the cascade adds at
@@ -26,8 +39,9 @@ class CSections {
   bool CascadeAppend(Dsp::Cascade& a_r0, Dsp::Cascade& a_r1, bool a_bRoundIn);
   // The states of the last section appended become +0 where subnormal at the
   // end of each block.
-  void StatesFlushAtEndMark() { _abStatesFlushAtEnd[_nCount - 1] = true; }
+  void StatesFlushAtEndMark() { _pnStatesFlushAtEnd[_nFlushesAtEnd++] = _nCount - 1; }
 
+  int Capacity() const { return _nCapacity; }
   int Count() const { return _nCount; }
   // What changed since the last ChangesClear, and so what the kernels must
   // arrange anew in their prepared groups: everything after the number of
@@ -42,20 +56,37 @@ class CSections {
   }
 
   // For the fused chain.
-  SSection* Sections() { return _aSections; }
-  void StatesGather(double* a_pfQuadruples) const;
-  // Whether every state written back is finite.
-  bool StatesCommit(const double* a_pfQuadruples);
+  SSection* Sections() { return _pSections.get(); }
+  // Takes the filters' states unless the chain holds them already.
+  void StatesTake();
+  void StatesRelease();
+  void StatesPublish() const;
+  // The states of the block so far, and where a run of the kernels writes
+  // the states after it; StatesAdvance makes those the block's states. A run
+  // can so be repeated from the same states.
+  const double* States() const { return _apfStates[_nCurrent]; }
+  double* StatesNext() { return _apfStates[_nCurrent ^ 1]; }
+  void StatesAdvance() { _nCurrent ^= 1; }
+  void StatesFlushAtEnd();
   // Takes each cascade's term for the next sample into its first section.
   void AlternatingTermsTake();
   // After an odd number of samples the cascades' terms have flipped.
   void AlternatingTermsFlip();
-  void StatesFlushAtEnd();
 
  private:
-  SSection _aSections[MAX_SECTIONS];
-  Dsp::BiquadState* _apStates[MAX_SECTIONS][2] = {};
-  bool _abStatesFlushAtEnd[MAX_SECTIONS] = {};
+  // Quadruples of the section's owners, written back or copied out.
+  void _StatesWrite() const;
+
+  int _nCapacity;
+  std::unique_ptr<SSection[]> _pSections;
+  std::unique_ptr<Dsp::BiquadState*[]> _ppStates;
+  // The sections whose states are flushed at the end of each block.
+  std::unique_ptr<int[]> _pnStatesFlushAtEnd;
+  int _nFlushesAtEnd = 0;
+  std::unique_ptr<double[]> _pfStates;
+  double* _apfStates[2];
+  int _nCurrent = 0;
+  bool _bStatesHeld = false;
   int _nCount = 0;
   int _nCountSeen = -1;
   bool _bFlagsChanged = true;

@@ -19,8 +19,16 @@ namespace Mavix {
 class CFloatEnvironmentGuard {
  public:
 #if MAVIX_HAS_MXCSR
-  CFloatEnvironmentGuard() : _nSaved(_mm_getcsr()) { _mm_setcsr(k_nIeeeDefault); }
-  ~CFloatEnvironmentGuard() { _mm_setcsr(_nSaved); }
+  // Writing the register costs more than reading it, so it is written only
+  // where it differs. The status flags are results, not settings: they are
+  // left as found on entry (the audio path clears what it reads) and given
+  // back on exit with the rest.
+  CFloatEnvironmentGuard() : _nSaved(_mm_getcsr()) {
+    if ((_nSaved & ~k_nFlags) != k_nIeeeDefault) _mm_setcsr(k_nIeeeDefault);
+  }
+  ~CFloatEnvironmentGuard() {
+    if (_mm_getcsr() != _nSaved) _mm_setcsr(_nSaved);
+  }
 #else
   CFloatEnvironmentGuard() = default;
 #endif
@@ -29,6 +37,7 @@ class CFloatEnvironmentGuard {
 
 #if MAVIX_HAS_MXCSR
   static constexpr unsigned k_nIeeeDefault = 0x1F80u;
+  static constexpr unsigned k_nFlags = 0x3Fu;
 
  private:
   unsigned _nSaved;

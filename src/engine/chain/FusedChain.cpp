@@ -2,6 +2,7 @@
 #include "engine/chain/FusedChain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/chain/ChainGroups.h"
 #include "engine/chain/FloatEnvironment.h"
@@ -9,23 +10,29 @@
 
 namespace Mavix {
 
-CFusedChain::CFusedChain()
-    : _pfIn(new double[2 * CHUNK]()),
+CFusedChain::CFusedChain(int a_nMaxSections)
+    : _sections(a_nMaxSections),
+      _pfIn(new double[2 * CHUNK]()),
       _pfA(new double[2 * CHUNK]()),
       _pfB(new double[2 * CHUNK]()),
-      _pPrepared(new SPrepared[Chain::MAX_GROUPS]) {}
+      _pPrepared(new SPrepared[Chain::GroupsMax(a_nMaxSections)]),
+      _pnGroupSizes(new int[Chain::GroupsMax(a_nMaxSections)]()),
+      _pnPlanScratch(new int[a_nMaxSections]()) {}
 
 const double* CFusedChain::_GroupsRun(Chain::FnGroupRun a_pfnRun, int a_nSamples, bool a_bExact) {
   const double* pfSource = _pfIn.get();
   double* apfTarget[2] = {_pfA.get(), _pfB.get()};
   int nTarget = 0;
-  for (int nGroup = 0, nFirst = 0; nGroup < _nGroups; nFirst += _anGroupSizes[nGroup++]) {
+  const double* const pfStates = _sections.States();
+  double* const pfStatesNext = _sections.StatesNext();
+  for (int nGroup = 0, nFirst = 0; nGroup < _nGroups; nFirst += _pnGroupSizes[nGroup++]) {
     Chain::SGroupJob job;
     job.pPrepared = _pPrepared[nGroup].a;
     job.eArrange = _eArrange;
     job.pSections = _sections.Sections() + nFirst;
-    job.nSections = _anGroupSizes[nGroup];
-    job.pfState = _afWork + 4 * nFirst;
+    job.nSections = _pnGroupSizes[nGroup];
+    job.pfStateIn = pfStates + 4 * nFirst;
+    job.pfStateOut = pfStatesNext + 4 * nFirst;
     job.pfIn = pfSource;
     job.pfOut = apfTarget[nTarget];
     job.nSamples = a_nSamples;
@@ -57,11 +64,15 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
   if (eChanges == Chain::ePrepare::Everything) {
     _ePrepared = a_ePath;
     _nGroups = Chain::GroupsPlan(_sections.Sections(), _sections.Count(), Chain::GroupSectionsMax(a_ePath),
-                                 _anGroupSizes);
+                                 _sections.Capacity(), _pnGroupSizes.get(), _pnPlanScratch.get());
   }
   // What a block without samples left undone is still due.
   _eArrange = std::max(_eArrange, eChanges);
   _sections.ChangesClear();
+  _sections.StatesTake();
+  // Only the subnormal flag matters here, and it is seldom set: reading the
+  // control register costs less than writing it.
+  if (FloatSubnormalSeen()) FloatFlagsClear();
 
   for (int nStart = 0; nStart < nSamples; nStart += CHUNK) {
     const int nCount = std::min(CHUNK, nSamples - nStart);
@@ -71,17 +82,20 @@ bool CFusedChain::Process(float a_fGain, int a_nFactor, float* const* a_ppBuffer
     float* const pfRight = a_ppBuffers[1] + nFrameFirst;
     Chain::PairsUpsample(pfLeft, pfRight, nFrames, a_fGain, a_nFactor, _pfIn.get());
     _sections.AlternatingTermsTake();
-    _sections.StatesGather(_afWork);
-    FloatFlagsClear();
     const double* pfResult = _GroupsRun(pfnRun, nCount, false);
     if (FloatSubnormalSeen()) {
       // Some value came near the subnormal range, where the bands' flushes
       // may act: run the stretch again from the same states with them.
-      _sections.StatesGather(_afWork);
       pfResult = _GroupsRun(pfnRun, nCount, true);
+      FloatFlagsClear();
     }
+    // A state that is infinite or NaN makes each later output of its section
+    // so, and with it the input of every section after it: the chain's last
+    // output of the stretch is finite only when every state is.
+    const double* const pfLast = pfResult + 2 * (nCount - 1);
+    _bStatesFinite = _bStatesFinite && std::isfinite(pfLast[0]) && std::isfinite(pfLast[1]);
     Chain::PairsDownsample(pfResult, a_nFactor, nFrames, pfLeft, pfRight);
-    _bStatesFinite = _sections.StatesCommit(_afWork) && _bStatesFinite;
+    _sections.StatesAdvance();
     if (nCount % 2 != 0) _sections.AlternatingTermsFlip();
   }
   _sections.StatesFlushAtEnd();

@@ -23,6 +23,14 @@ class CParameterStore {
 
   // What the audio thread reads once per block.
   float BandGain(int a_nBand) const { return _Value(BandTag(a_nBand)); }
+  // ParamModel::EffectiveGain of every band's gain.
+  void BandGainsEffective(float (&a_afGains)[BAND_COUNT]) const;
+  // Whether a value was stored since the last call, for the one reader that
+  // takes the values once per block: asked before it reads them, false says
+  // that none has changed since. Costs the writers a plain store.
+  bool ChangedTake() {
+    return _bChanged.load(std::memory_order_relaxed) && _bChanged.exchange(false, std::memory_order_acquire);
+  }
   float InputGain() const { return _Value(TAG_INPUT_GAIN); }
   bool Scale() const { return _Value(TAG_SCALE) != 0.0f; }
   bool LowCut() const { return _Value(TAG_LOW_CUT) != 0.0f; }
@@ -41,6 +49,7 @@ class CParameterStore {
   std::atomic<float> _afValue[TAG_COUNT];
   std::atomic<int32_t> _anIndex[TAG_COUNT];
   std::atomic<float> _fIndicator{0.0f};
+  std::atomic<bool> _bChanged{true};
 };
 
 }  // namespace Mavix

@@ -150,6 +150,7 @@ bool CBandFilter::ChainAppend(CBandFilter& a_rOther, Chain::CSections& a_rChain)
   s.bRoundIn = true;
   s.bFlush = true;
   a_rChain.Append(s, _state, a_rOther._state);
+  _pChain = a_rOther._pChain = &a_rChain;
   return true;
 }
 

@@ -59,7 +59,10 @@ class CBandFilter {
 
   bool PassesUnchanged() const { return ParamModel::PassesUnchanged(_design.fGain); }
   const Dsp::Biquad& Coefficients() const { return _coefficients; }
-  const Dsp::BiquadState& State() const { return _state; }
+  const Dsp::BiquadState& State() const {
+    if (_pChain) _pChain->StatesPublish();
+    return _state;
+  }
   // Clears a state that has become infinite or NaN.
   void NonFiniteStateClear();
 
@@ -79,6 +82,8 @@ class CBandFilter {
   SDesign _design;
   Dsp::Biquad _coefficients;
   Dsp::BiquadState _state;
+  // The chain the state was last appended to, which may hold it.
+  const Chain::CSections* _pChain = nullptr;
 };
 
 }  // namespace Mavix

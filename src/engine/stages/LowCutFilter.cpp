@@ -38,6 +38,7 @@ bool CLowCutFilter::ChainAppend(CLowCutFilter& a_rOther, Chain::CSections& a_rCh
   s.bRoundIn = true;
   a_rChain.Append(s, _state, a_rOther._state);
   a_rChain.StatesFlushAtEndMark();
+  _pChain = a_rOther._pChain = &a_rChain;
   return true;
 }
 

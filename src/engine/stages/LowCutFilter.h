@@ -21,11 +21,16 @@ class CLowCutFilter {
   void NonFiniteStateClear();
 
   const Dsp::Biquad& Coefficients() const { return _coefficients; }
-  const Dsp::BiquadState& State() const { return _state; }
+  const Dsp::BiquadState& State() const {
+    if (_pChain) _pChain->StatesPublish();
+    return _state;
+  }
 
  private:
   Dsp::Biquad _coefficients;
   Dsp::BiquadState _state;
+  // The chain the state was last appended to, which may hold it.
+  const Chain::CSections* _pChain = nullptr;
 };
 
 }  // namespace Mavix

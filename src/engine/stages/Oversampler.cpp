@@ -23,10 +23,12 @@ void COversampler::FactorSet(int a_nFactor) {
 }
 
 const Dsp::Cascade& COversampler::UpFilter(bool a_bHighQuality) const {
+  if (_pChain) _pChain->StatesPublish();
   return a_bHighQuality ? static_cast<const Dsp::Cascade&>(_up32) : _up4;
 }
 
 const Dsp::Cascade& COversampler::DownFilter(bool a_bHighQuality) const {
+  if (_pChain) _pChain->StatesPublish();
   return a_bHighQuality ? static_cast<const Dsp::Cascade&>(_down32) : _down4;
 }
 
@@ -38,23 +40,32 @@ Dsp::Cascade& COversampler::_DownFilterInUse() {
   return _bHighQuality ? static_cast<Dsp::Cascade&>(_down32) : _down4;
 }
 
-void COversampler::NonFiniteStatesClear() {
-  // Only the pair in use can have changed since the last check.
-  if (_nFactor == 1) return;
-  for (Dsp::Cascade* pFilter : {&_UpFilterInUse(), &_DownFilterInUse()}) {
-    Dsp::BiquadState* const pStates = pFilter->states();
-    for (int i = 0; i < pFilter->getNumStages(); ++i) {
-      if (!std::isfinite(pStates[i].s1) || !std::isfinite(pStates[i].s2)) pStates[i].reset();
-    }
+namespace {
+
+void _NonFiniteStatesClear(Dsp::Cascade& a_rFilter) {
+  Dsp::BiquadState* const pStates = a_rFilter.states();
+  for (int i = 0; i < a_rFilter.getNumStages(); ++i) {
+    if (!std::isfinite(pStates[i].s1) || !std::isfinite(pStates[i].s2)) pStates[i].reset();
   }
+}
+
+}  // namespace
+
+// Only the filters in use can have changed since the last check.
+void COversampler::UpStatesNonFiniteClear() {
+  if (_nFactor != 1) _NonFiniteStatesClear(_UpFilterInUse());
+}
+
+void COversampler::DownStatesNonFiniteClear() {
+  if (_nFactor != 1) _NonFiniteStatesClear(_DownFilterInUse());
 }
 
 void COversampler::_FiltersDesign() {
   const double fSampleRate = OversampledRate(_fDesignRate, _nFactor);
   _up4.setup(4, fSampleRate, _fDesignRate * 0.9 * 0.5);
   _down4.setup(4, fSampleRate, _fDesignRate * 0.9 * 0.5);
-  _up32.setup(32, fSampleRate, _fDesignRate * 0.99 * 0.5);
-  _down32.setup(32, fSampleRate, _fDesignRate * 0.99 * 0.5);
+  _up32.setup(MAX_ORDER, fSampleRate, _fDesignRate * 0.99 * 0.5);
+  _down32.setup(MAX_ORDER, fSampleRate, _fDesignRate * 0.99 * 0.5);
 }
 
 void COversampler::BufferReserve(int a_nFrames) {
@@ -85,12 +96,14 @@ void COversampler::Downsample(float* a_pfOut, int a_nFrames) {
 
 bool COversampler::UpChainAppend(COversampler& a_rOther, Chain::CSections& a_rChain) {
   if (_nFactor != a_rOther._nFactor || _bHighQuality != a_rOther._bHighQuality) return false;
+  _pChain = a_rOther._pChain = &a_rChain;
   // The zero-stuffed input is exact in single precision: no rounding in front.
   return _nFactor == 1 || a_rChain.CascadeAppend(_UpFilterInUse(), a_rOther._UpFilterInUse(), false);
 }
 
 bool COversampler::DownChainAppend(COversampler& a_rOther, Chain::CSections& a_rChain) {
   if (_nFactor != a_rOther._nFactor || _bHighQuality != a_rOther._bHighQuality) return false;
+  _pChain = a_rOther._pChain = &a_rChain;
   // Downsample filters the float samples the sections before it stored.
   return _nFactor == 1 || a_rChain.CascadeAppend(_DownFilterInUse(), a_rOther._DownFilterInUse(), true);
 }

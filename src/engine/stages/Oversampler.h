@@ -25,6 +25,9 @@ inline double OversampledRate(float a_fHostRate, int a_nFactor) {
 class COversampler {
  public:
   static constexpr int MAX_FACTOR = 8;
+  // The High Quality filters' order, and so the most sections of a filter.
+  static constexpr int MAX_ORDER = 32;
+  static constexpr int MAX_FILTER_SECTIONS = (MAX_ORDER + 1) / 2;
   static_assert(CFusedChain::CHUNK % MAX_FACTOR == 0, "every chunk of the fused chain must hold whole frames");
 
   COversampler();
@@ -50,8 +53,10 @@ class COversampler {
   int Capacity() const { return _nCapacity; }
   const Dsp::Cascade& UpFilter(bool a_bHighQuality) const;
   const Dsp::Cascade& DownFilter(bool a_bHighQuality) const;
-  // Clears every section state of the filters in use that has become infinite or NaN.
-  void NonFiniteStatesClear();
+  // Clear every section state of the up or the down filter in use that has
+  // become infinite or NaN.
+  void UpStatesNonFiniteClear();
+  void DownStatesNonFiniteClear();
 
  private:
   void _FiltersDesign();
@@ -66,8 +71,10 @@ class COversampler {
   int _nCapacity = 0;
   Dsp::Butterworth::LowPass<4> _up4;
   Dsp::Butterworth::LowPass<4> _down4;
-  Dsp::Butterworth::LowPass<32> _up32;
-  Dsp::Butterworth::LowPass<32> _down32;
+  Dsp::Butterworth::LowPass<MAX_ORDER> _up32;
+  Dsp::Butterworth::LowPass<MAX_ORDER> _down32;
+  // The chain the filters' states were last appended to, which may hold them.
+  const Chain::CSections* _pChain = nullptr;
 };
 
 }  // namespace Mavix

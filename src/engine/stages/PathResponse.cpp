@@ -9,29 +9,28 @@ void CPathResponse::Design(const CParameterStore& a_rValues, const SProcessingRa
   _nFactor = a_rRate.nFactor;
   _fHostRate = a_rRate.fHostRate;
   _fOversampledRate = OversampledRate(a_rRate.fHostRate, a_rRate.nFactor);
-  _fGain = ParamModel::InputGainFactor(ParamModel::EffectiveGain(a_rValues.InputGain()));
+  CGainStage& rGain = std::get<CInputGainStage>(_stages).Gain();
+  rGain.GainSet(ParamModel::InputGainFactor(ParamModel::EffectiveGain(a_rValues.InputGain())));
+  rGain.BlockEnd();
+  COversampler& rOversampler = std::get<CUpFilterStage>(_stages).Oversampler(0);
+  rOversampler.DesignRateSet(a_rRate.fHostRate);
+  rOversampler.FactorSet(a_rRate.nFactor);
+  rOversampler.HighQualitySet(a_rValues.HighQuality());
   for (int b = 0; b < BAND_COUNT; ++b) {
-    CBandFilter band(b);
-    band.DesignSet({_fOversampledRate, ParamModel::EffectiveGain(a_rValues.BandGain(b)), a_rValues.Scale()}, true);
-    _aBands[b] = band.Coefficients();
-    _abActive[b] = !band.PassesUnchanged();
+    std::get<CBandsStage>(_stages).DesignSet(
+        b, {_fOversampledRate, ParamModel::EffectiveGain(a_rValues.BandGain(b)), a_rValues.Scale()}, true);
   }
-  _bLowCut = a_rValues.LowCut();
-  if (_bLowCut) _lowCut.Design(_fOversampledRate);
-  _oversampler.DesignRateSet(a_rRate.fHostRate);
-  _oversampler.FactorSet(a_rRate.nFactor);
-  _oversampler.HighQualitySet(a_rValues.HighQuality());
+  CLowCutStage& rLowCut = std::get<CLowCutStage>(_stages);
+  rLowCut.InSet(a_rValues.LowCut());
+  if (rLowCut.In()) rLowCut.Design(_fOversampledRate);
 }
 
+// The stages at the oversampled rate, in the order the audio meets them (the
+// input gain's factor is the same at every frequency).
 std::complex<double> CPathResponse::_OversampledResponseAt(double a_fHz) const {
   const double f = a_fHz / _fOversampledRate;
   std::complex<double> h = 1.0;
-  if (_nFactor != 1) h *= _oversampler.UpFilter(_oversampler.HighQuality()).response(f);
-  for (int b = 0; b < BAND_COUNT; ++b) {
-    if (_abActive[b]) h *= _aBands[b].response(f);
-  }
-  if (_bLowCut) h *= _lowCut.Coefficients().response(f);
-  if (_nFactor != 1) h *= _oversampler.DownFilter(_oversampler.HighQuality()).response(f);
+  StagesEach(_stages, [&](const auto& a_rStage) { h *= a_rStage.ResponseAt(_stages, f); });
   return h;
 }
 
@@ -42,7 +41,7 @@ std::complex<double> CPathResponse::ResponseAt(double a_fHz) const {
   // lands on f.
   std::complex<double> h = 0.0;
   for (int k = 0; k < _nFactor; ++k) h += _OversampledResponseAt(a_fHz + k * _fHostRate);
-  return _fGain * h;
+  return h;
 }
 
 double CPathResponse::GainDbAt(double a_fHz) const { return 10.0 * std::log10(std::norm(ResponseAt(a_fHz))); }

@@ -4,19 +4,16 @@
 #include <complex>
 
 #include "engine/params/ParameterStore.h"
-#include "engine/stages/BandFilter.h"
-#include "engine/stages/LowCutFilter.h"
-#include "engine/stages/Oversampler.h"
 #include "engine/stages/ProcessingRate.h"
+#include "engine/stages/StageList.h"
 
 namespace Mavix {
 
 // The response of the whole processing path at the current settings, so that
-// the curve the editor draws is the one the audio goes through: the input
-// gain, the up filter, the 32 band sections, the low cut and the down filter
-// of the factor and quality in use, each designed as the engine designs it at
-// the rate the engine runs at, and the images that zero-stuffing and
-// decimation fold back onto every frequency.
+// the curve the editor draws is the one the audio goes through: every stage
+// of the stage list, designed as the engine designs it at the rate the engine
+// runs at, and the images that zero-stuffing and decimation fold back onto
+// every frequency.
 class CPathResponse {
  public:
   // The stored values are taken as the engine takes them.
@@ -31,12 +28,7 @@ class CPathResponse {
   // The sections at the oversampled rate, in the order the audio meets them.
   std::complex<double> _OversampledResponseAt(double a_fHz) const;
 
-  Dsp::Biquad _aBands[BAND_COUNT];
-  bool _abActive[BAND_COUNT] = {};
-  CLowCutFilter _lowCut;
-  bool _bLowCut = false;
-  COversampler _oversampler;
-  double _fGain = 1.0;
+  CStageList _stages;
   double _fHostRate = 44100.0;
   double _fOversampledRate = 44100.0;
   int _nFactor = 1;

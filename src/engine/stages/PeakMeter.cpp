@@ -43,13 +43,11 @@ uint32_t _BlockPeakBits(const float* a_pfSamples, int a_nFrames) {
       vNan = _mm_or_ps(vNan, _mm_cmpunord_ps(v, v));
     }
   }
-  const __m128 vPeak = _mm_max_ps(_mm_max_ps(avPeak[0], avPeak[1]), _mm_max_ps(avPeak[2], avPeak[3]));
-  alignas(16) float afLanes[4];
-  _mm_store_ps(afLanes, vPeak);
-  for (float f : afLanes) {
-    const uint32_t n = _MagnitudeBits(f);
-    nPeak = n > nPeak ? n : nPeak;
-  }
+  // The lanes' largest (a NaN that got into a lane is overruled below).
+  __m128 vPeak = _mm_max_ps(_mm_max_ps(avPeak[0], avPeak[1]), _mm_max_ps(avPeak[2], avPeak[3]));
+  vPeak = _mm_max_ps(vPeak, _mm_movehl_ps(vPeak, vPeak));
+  vPeak = _mm_max_ss(vPeak, _mm_shuffle_ps(vPeak, vPeak, 1));
+  nPeak = _MagnitudeBits(_mm_cvtss_f32(vPeak));
   if (_mm_movemask_ps(vNan) != 0) nPeak = k_nLargestFinite;
 #endif
   for (; i < a_nFrames; ++i) {
