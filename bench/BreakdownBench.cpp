@@ -303,6 +303,7 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
     _Time(a_rState, [&] {
       for (int b = 0; b < 32; ++b) engine.BandGainSet(b, automation.Band(nBlocks, b));
       engine.InputGainSet(automation.Input(nBlocks));
+      engine.BandDesignsUpdate();
       ++nBlocks;
       benchmark::DoNotOptimize(engine);
     }, a_c.nBlock, fSectionSamples, 0.0);

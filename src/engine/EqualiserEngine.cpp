@@ -125,9 +125,11 @@ void CEqualiserEngine::BandGainSet(int a_nBand, float a_fTarget) {
   float& rfGain = _afBandGain[a_nBand];
   if (rfGain == a_fTarget && !_bFirstBlock) return;
   _parameterSmoother.Step(rfGain, a_fTarget);
-  CBandFilter::SDesign design = _aBands[a_nBand][0].Design();
-  design.fGain = rfGain;
-  _BandPairDesign(a_nBand, design, false);
+  _bandDesigns.Moved(a_nBand);
+}
+
+void CEqualiserEngine::BandDesignsUpdate() {
+  if (_bandDesigns.Pending() && _bandDesigns.Run(_aBands, _afBandGain)) _bChainStale = true;
 }
 
 void CEqualiserEngine::LowCutSet(bool a_bIn) {
@@ -143,6 +145,7 @@ void CEqualiserEngine::BypassStep(bool a_bBypass) { _bypassSmoother.Step(_fBypas
 void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
   MAVIX_ASSERT(a_nFrames <= FramesCapacity());
   const CFloatEnvironmentGuard guard;
+  BandDesignsUpdate();
   const int nChannels = std::min(a_nChannels, CHANNELS);
   _bFirstBlock = false;
   // The block's mix glides from the one the last block ended on to its own,

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/chain/FusedChain.h"
+#include "engine/stages/BandDesigns.h"
 #include "engine/stages/BandFilter.h"
 #include "engine/stages/GainStage.h"
 #include "engine/stages/LowCutFilter.h"
@@ -35,6 +36,9 @@ class CEqualiserEngine {
   void BandGainSet(int a_nBand, float a_fTarget);
   void LowCutSet(bool a_bIn);
   void BypassStep(bool a_bBypass);
+  // Designs the bands whose gain moved since the last block, all together;
+  // Process does it first.
+  void BandDesignsUpdate();
   void BufferReserve(int a_nFrames);
 
   // Blocks must fit FramesCapacity().
@@ -82,6 +86,7 @@ class CEqualiserEngine {
   bool _bWideRange = false;
   float _afBandGain[BAND_COUNT];
   CBandFilter _aBands[BAND_COUNT][CHANNELS];
+  CBandDesigns _bandDesigns;
   CLowCutFilter _aLowCuts[CHANNELS];
   CPeakMeter _aMeters[CHANNELS];
   COversampler _aOversamplers[CHANNELS];

@@ -37,6 +37,17 @@ class CBandFilter {
     bool operator==(const SDesign&) const = default;
   };
 
+  // What the peaking arithmetic takes: the two steps of each of the two table
+  // rows the gain lies between and where it lies (fU), where the band lies
+  // between the rows (fT), and the sine and cosine of the centre.
+  struct SPeakingInputs {
+    double fU, fT;
+    double fGainC0, fGainC1, fGainD0, fGainD1;
+    double fQC0, fQC1, fQD0, fQD1;
+    double fSinW, fCosW;
+  };
+  enum class eDesignStart { Unchanged, Designed, Inputs };
+
   CBandFilter() = default;
   // Designed at the default inputs.
   explicit CBandFilter(int a_nBand);
@@ -48,6 +59,15 @@ class CBandFilter {
   // another channel, which are what designing here would give.
   void DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState);
   const SDesign& Design() const { return _design; }
+  // DesignSet (state kept) without the peaking arithmetic, for designs made
+  // several at a time (BandDesigns.h): Unchanged and Designed as DesignSet
+  // returns false and true; Inputs: the design is taken and a_rInputs filled,
+  // and CoefficientsTake must follow with what PeakingCoefficients gives.
+  eDesignStart DesignStart(const SDesign& a_rDesign, SPeakingInputs& a_rInputs);
+  void CoefficientsTake(const Dsp::Biquad& a_rCoefficients) { _coefficients = a_rCoefficients; }
+  // The Audio EQ Cookbook's peaking section (Q form), divided by a0, with Q
+  // and the gain interpolated from the table steps.
+  static Dsp::Biquad PeakingCoefficients(const SPeakingInputs& a_rIn);
 
   // Runs a block in place; a band that passes unchanged leaves the samples
   // and its state untouched.
@@ -65,9 +85,9 @@ class CBandFilter {
 
  private:
   void _Retune();
-  // The Audio EQ Cookbook's peaking section (Q form), divided by a0, from
-  // the sine and cosine of the centre's angular frequency.
-  void _PeakingDesign(double a_fSinW, double a_fCosW, double a_q, double a_gainDb);
+  // Everything of the design but the peaking arithmetic; false when the
+  // band passes unchanged at its rate and has its (identity) coefficients.
+  bool _InputsPrepare(SPeakingInputs& a_rInputs);
 
   // The place on the grid, 0..1 over the 32 bands.
   double _fPosition = 0.0;
