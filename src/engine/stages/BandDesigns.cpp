@@ -81,16 +81,16 @@ bool CBandDesigns::Run(CBandFilter (&a_aBands)[BAND_COUNT][CHANNELS], const floa
   for (; nMoved != 0; nMoved &= nMoved - 1) {
     const int b = __builtin_ctz(nMoved);
     CBandFilter(&channels)[CHANNELS] = a_aBands[b];
-    CBandFilter::SDesign design = channels[0].Design();
-    design.fGain = a_pfGains[b];
     if (!kernels.pfnInterpolate) {
+      CBandFilter::SDesign design = channels[0].Design();
+      design.fGain = a_pfGains[b];
       if (!channels[0].DesignSet(design, false)) continue;
       bChanged = true;
       channels[1].DesignLike(channels[0], false);
       continue;
     }
     CBandFilter::SPeakingInputs inputs;
-    const CBandFilter::eDesignStart eStart = channels[0].DesignStart(design, inputs);
+    const CBandFilter::eDesignStart eStart = channels[0].GainDesignStart(a_pfGains[b], inputs);
     if (eStart == CBandFilter::eDesignStart::Unchanged) continue;
     bChanged = true;
     if (eStart == CBandFilter::eDesignStart::Designed) {

@@ -75,9 +75,9 @@ void CBandFilter::DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState)
   if (a_bResetState) _state.reset();
 }
 
-CBandFilter::eDesignStart CBandFilter::DesignStart(const SDesign& a_rDesign, SPeakingInputs& a_rInputs) {
-  if (a_rDesign == _design) return eDesignStart::Unchanged;
-  _design = a_rDesign;
+CBandFilter::eDesignStart CBandFilter::GainDesignStart(double a_fGain, SPeakingInputs& a_rInputs) {
+  if (a_fGain == _design.fGain) return eDesignStart::Unchanged;
+  _design.fGain = a_fGain;
   return _InputsPrepare(a_rInputs) ? eDesignStart::Inputs : eDesignStart::Designed;
 }
 

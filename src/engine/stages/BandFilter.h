@@ -59,11 +59,12 @@ class CBandFilter {
   // another channel, which are what designing here would give.
   void DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState);
   const SDesign& Design() const { return _design; }
-  // DesignSet (state kept) without the peaking arithmetic, for designs made
-  // several at a time (BandDesigns.h): Unchanged and Designed as DesignSet
-  // returns false and true; Inputs: the design is taken and a_rInputs filled,
-  // and CoefficientsTake must follow with what PeakingCoefficients gives.
-  eDesignStart DesignStart(const SDesign& a_rDesign, SPeakingInputs& a_rInputs);
+  // DesignSet of the present design at a new gain (state kept), without the
+  // peaking arithmetic, for designs made several at a time (BandDesigns.h):
+  // Unchanged and Designed as DesignSet returns false and true; Inputs: the
+  // design is taken and a_rInputs filled, and CoefficientsTake must follow
+  // with what PeakingCoefficients gives.
+  eDesignStart GainDesignStart(double a_fGain, SPeakingInputs& a_rInputs);
   void CoefficientsTake(const Dsp::Biquad& a_rCoefficients) { _coefficients = a_rCoefficients; }
   // The Audio EQ Cookbook's peaking section (Q form), divided by a0, with Q
   // and the gain interpolated from the table steps.
