@@ -129,7 +129,7 @@ void CEqualiserEngine::BandGainSet(int a_nBand, float a_fTarget) {
 }
 
 void CEqualiserEngine::BandDesignsUpdate() {
-  if (_bandDesigns.Pending() && _bandDesigns.Run(_aBands, _afBandGain)) _bChainStale = true;
+  if (_bandDesigns.Run(_aBands, _afBandGain)) _bChainStale = true;
 }
 
 void CEqualiserEngine::LowCutSet(bool a_bIn) {

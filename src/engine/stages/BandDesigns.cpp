@@ -2,6 +2,7 @@
 #include "engine/stages/BandDesigns.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 namespace Mavix {
@@ -79,7 +80,7 @@ bool CBandDesigns::Run(CBandFilter (&a_aBands)[BAND_COUNT][CHANNELS], const floa
   int anLaneBand[SBandLanes::LANES];
   int nLanes = 0;
   for (; nMoved != 0; nMoved &= nMoved - 1) {
-    const int b = __builtin_ctz(nMoved);
+    const int b = std::countr_zero(nMoved);
     CBandFilter(&channels)[CHANNELS] = a_aBands[b];
     if (!kernels.pfnInterpolate) {
       CBandFilter::SDesign design = channels[0].Design();

@@ -19,7 +19,6 @@ class CBandDesigns {
   static constexpr int CHANNELS = 2;
 
   void Moved(int a_nBand) { _nMoved |= uint32_t{1} << a_nBand; }
-  bool Pending() const { return _nMoved != 0; }
 
   // Designs the first channel of every band that moved at its present design
   // with the gain of a_pfGains (the state kept) and gives the other channel

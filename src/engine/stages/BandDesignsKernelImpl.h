@@ -2,7 +2,7 @@
 // The batch designs' arithmetic, written once over a vector-traits class T and
 // included by each instruction-set unit after it has defined its T (internal
 // linkage, as the chain kernels). The operations are those of
-// CBandFilter::PeakingCoefficients in the same order, each correctly rounded
+// CBandFilter::_PeakingCoefficients in the same order, each correctly rounded
 // in a vector lane as in scalar code, so the bits are the same.
 #pragma once
 

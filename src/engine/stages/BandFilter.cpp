@@ -83,7 +83,7 @@ CBandFilter::eDesignStart CBandFilter::GainDesignStart(double a_fGain, SPeakingI
 
 void CBandFilter::_Retune() {
   SPeakingInputs inputs;
-  if (_InputsPrepare(inputs)) _coefficients = PeakingCoefficients(inputs);
+  if (_InputsPrepare(inputs)) _coefficients = _PeakingCoefficients(inputs);
 }
 
 bool CBandFilter::_InputsPrepare(SPeakingInputs& a_rIn) {
@@ -144,7 +144,7 @@ bool CBandFilter::_InputsPrepare(SPeakingInputs& a_rIn) {
 // Every operation here is correctly rounded but the power of ten, so that the
 // batch designs (BandDesignsKernelImpl.h) make the same ones in vectors and
 // give the same bits; keep both in step.
-Dsp::Biquad CBandFilter::PeakingCoefficients(const SPeakingInputs& a_rIn) {
+Dsp::Biquad CBandFilter::_PeakingCoefficients(const SPeakingInputs& a_rIn) {
   auto lerp = [](double a_a, double a_b, double a_t) { return a_a + (a_b - a_a) * a_t; };
   const double gainRowC = lerp(a_rIn.fGainC0, a_rIn.fGainC1, a_rIn.fU);
   const double qRowC = lerp(a_rIn.fQC0, a_rIn.fQC1, a_rIn.fU);

@@ -63,12 +63,9 @@ class CBandFilter {
   // peaking arithmetic, for designs made several at a time (BandDesigns.h):
   // Unchanged and Designed as DesignSet returns false and true; Inputs: the
   // design is taken and a_rInputs filled, and CoefficientsTake must follow
-  // with what PeakingCoefficients gives.
+  // with what _PeakingCoefficients would give.
   eDesignStart GainDesignStart(double a_fGain, SPeakingInputs& a_rInputs);
   void CoefficientsTake(const Dsp::Biquad& a_rCoefficients) { _coefficients = a_rCoefficients; }
-  // The Audio EQ Cookbook's peaking section (Q form), divided by a0, with Q
-  // and the gain interpolated from the table steps.
-  static Dsp::Biquad PeakingCoefficients(const SPeakingInputs& a_rIn);
 
   // Runs a block in place; a band that passes unchanged leaves the samples
   // and its state untouched.
@@ -89,6 +86,9 @@ class CBandFilter {
   // Everything of the design but the peaking arithmetic; false when the
   // band passes unchanged at its rate and has its (identity) coefficients.
   bool _InputsPrepare(SPeakingInputs& a_rInputs);
+  // The Audio EQ Cookbook's peaking section (Q form), divided by a0, with Q
+  // and the gain interpolated from the table steps.
+  static Dsp::Biquad _PeakingCoefficients(const SPeakingInputs& a_rIn);
 
   // The place on the grid, 0..1 over the 32 bands.
   double _fPosition = 0.0;
