@@ -90,15 +90,13 @@ bool CBandDesigns::Run(CBandFilter (&a_aBands)[BAND_COUNT][CHANNELS], const floa
       channels[1].DesignLike(channels[0], false);
       continue;
     }
-    CBandFilter::SPeakingInputs inputs;
-    const CBandFilter::eDesignStart eStart = channels[0].GainDesignStart(a_pfGains[b], inputs);
+    const CBandFilter::eDesignStart eStart = channels[0].GainDesignStart(a_pfGains[b], _lanes, nLanes);
     if (eStart == CBandFilter::eDesignStart::Unchanged) continue;
     bChanged = true;
     if (eStart == CBandFilter::eDesignStart::Designed) {
       channels[1].DesignLike(channels[0], false);
       continue;
     }
-    _LaneSet(_lanes, nLanes, inputs);
     anLaneBand[nLanes++] = b;
   }
   if (nLanes == 0) return bChanged;

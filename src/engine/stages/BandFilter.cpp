@@ -75,10 +75,21 @@ void CBandFilter::DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState)
   if (a_bResetState) _state.reset();
 }
 
-CBandFilter::eDesignStart CBandFilter::GainDesignStart(double a_fGain, SPeakingInputs& a_rInputs) {
+CBandFilter::eDesignStart CBandFilter::GainDesignStart(double a_fGain, SBandLanes& a_rLanes, int a_nLane) {
   if (a_fGain == _design.fGain) return eDesignStart::Unchanged;
   _design.fGain = a_fGain;
-  return _InputsPrepare(a_rInputs) ? eDesignStart::Inputs : eDesignStart::Designed;
+  // Written in place: the batch's lanes are what it reads next.
+  struct SLane {
+    double &fU, &fT;
+    double &fGainC0, &fGainC1, &fGainD0, &fGainD1;
+    double &fQC0, &fQC1, &fQD0, &fQD1;
+    double &fSinW, &fCosW;
+  };
+  SBandLanes& L = a_rLanes;
+  const int i = a_nLane;
+  SLane lane{L.afU[i],   L.afT[i],   L.afGainC0[i], L.afGainC1[i], L.afGainD0[i], L.afGainD1[i],
+             L.afQC0[i], L.afQC1[i], L.afQD0[i],    L.afQD1[i],    L.afSinW[i],   L.afCosW[i]};
+  return _InputsPrepare(lane) ? eDesignStart::Inputs : eDesignStart::Designed;
 }
 
 void CBandFilter::_Retune() {
@@ -86,7 +97,8 @@ void CBandFilter::_Retune() {
   if (_InputsPrepare(inputs)) _coefficients = _PeakingCoefficients(inputs);
 }
 
-bool CBandFilter::_InputsPrepare(SPeakingInputs& a_rIn) {
+template <class TInputs>
+bool CBandFilter::_InputsPrepare(TInputs& a_rIn) {
   const double fGain = _design.fGain;
   const bool bWide = _design.bWideRange;
   MAVIX_ASSERT_TEXT(fGain >= 0.0 && fGain <= 1.0, "band gain outside the step tables");

@@ -3,6 +3,7 @@
 
 #include "engine/chain/ChainSections.h"
 #include "engine/params/ParameterModel.h"
+#include "engine/stages/BandDesignsKernel.h"
 #include "platform/dsp/Biquad.h"
 
 namespace Mavix {
@@ -62,9 +63,9 @@ class CBandFilter {
   // DesignSet of the present design at a new gain (state kept), without the
   // peaking arithmetic, for designs made several at a time (BandDesigns.h):
   // Unchanged and Designed as DesignSet returns false and true; Inputs: the
-  // design is taken and a_rInputs filled, and CoefficientsTake must follow
-  // with what _PeakingCoefficients would give.
-  eDesignStart GainDesignStart(double a_fGain, SPeakingInputs& a_rInputs);
+  // design is taken and its inputs written to lane a_nLane, and
+  // CoefficientsTake must follow with what _PeakingCoefficients would give.
+  eDesignStart GainDesignStart(double a_fGain, SBandLanes& a_rLanes, int a_nLane);
   void CoefficientsTake(const Dsp::Biquad& a_rCoefficients) { _coefficients = a_rCoefficients; }
 
   // Runs a block in place; a band that passes unchanged leaves the samples
@@ -85,7 +86,9 @@ class CBandFilter {
   void _Retune();
   // Everything of the design but the peaking arithmetic; false when the
   // band passes unchanged at its rate and has its (identity) coefficients.
-  bool _InputsPrepare(SPeakingInputs& a_rInputs);
+  // TInputs: SPeakingInputs or the same fields in a lane of SBandLanes.
+  template <class TInputs>
+  bool _InputsPrepare(TInputs& a_rInputs);
   // The Audio EQ Cookbook's peaking section (Q form), divided by a0, with Q
   // and the gain interpolated from the table steps.
   static Dsp::Biquad _PeakingCoefficients(const SPeakingInputs& a_rIn);
