@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EqualiserEngine.h"
 #include "engine/chain/ChainKernel.h"
 #include "engine/stages/BandDesigns.h"
 #include "engine/stages/BandFilter.h"
@@ -154,6 +155,33 @@ TEST_P(BandDesignsOnPath, KeepTheBandsAboveNyquistFlat) {
   identity.setIdentity();
   EXPECT_TRUE(_Same(_aBatch[BAND_COUNT - 1][0].Coefficients(), identity));
   EXPECT_FALSE(_Same(_aBatch[0][0].Coefficients(), identity));
+}
+
+// The engine designs the bands that moved when the block starts, from their
+// designs as they are then: a new Scale or rate set after the gains counts.
+TEST_P(BandDesignsOnPath, InTheEngineTakeWhatChangedAfterTheGains) {
+  Mavix::Chain::PathForce(GetParam());
+  Mavix::CEqualiserEngine engine;
+  engine.SampleRateSet(48000.0f);
+  engine.BlockSizeSet(64);
+  std::vector<float> left(64, 0.25f), right(64, -0.25f);
+  float* apf[2] = {left.data(), right.data()};
+  engine.Process(apf, 2, 64);
+  const int anFactors[] = {2, 4, 1};
+  for (int nBlock = 0; nBlock < 3; ++nBlock) {
+    const int nFactor = anFactors[nBlock];
+    for (int b = 0; b < BAND_COUNT; ++b) engine.BandGainSet(b, b % 3 == 0 ? 0.9f : 0.2f);
+    engine.ScaleSet(nBlock % 2 == 0);
+    engine.OversamplingSet(nFactor);
+    engine.Process(apf, 2, 64);
+    for (int b = 0; b < BAND_COUNT; ++b) {
+      CBandFilter band(b);
+      band.DesignSet({Mavix::OversampledRate(48000.0f, nFactor), engine.BandGain(b), nBlock % 2 == 0}, true);
+      for (int ch = 0; ch < CBandDesigns::CHANNELS; ++ch)
+        ASSERT_TRUE(_Same(engine.Band(b, ch).Coefficients(), band.Coefficients())) << "band " << b << ", block " << nBlock;
+    }
+  }
+  Mavix::Chain::PathForceClear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BandDesignsOnPath,

@@ -105,7 +105,8 @@ bool CBandFilter::_InputsPrepare(TInputs& a_rIn) {
   const double x = _fPosition * 31.0;
   const int c = static_cast<int>(x);
   const int d = c < BAND_COUNT - 1 ? c + 1 : c;
-  a_rIn.fT = x - c;
+  const double t = x - c;
+  a_rIn.fT = t;
   const int nRowC = _Row(c);
   const int nRowD = _Row(d);
 
@@ -130,7 +131,7 @@ bool CBandFilter::_InputsPrepare(TInputs& a_rIn) {
   if (_fCentre == 0.0) {
     const double fc = std::pow(10.0, (c + 11 + 1) * 0.1);
     const double fd = std::pow(10.0, (d + 11 + 1) * 0.1);
-    _fCentre = fc + (fd - fc) * a_rIn.fT;
+    _fCentre = fc + (fd - fc) * t;
     _fCentreRate = 0.0;
   }
   const double f = _fCentre;
