@@ -73,6 +73,7 @@ void BandDesignsPathForce(Chain::eKernelPath a_ePath) {
 void BandDesignsPathForceClear() { g_nForced.store(k_nNotForced, std::memory_order_relaxed); }
 
 bool CBandDesigns::Run(CBandFilter (&a_aBands)[BAND_COUNT][CHANNELS], const float* a_pfGains) {
+  if (_nMoved == 0) return false;
   uint32_t nMoved = _nMoved;
   _nMoved = 0;
   const SLaneKernels kernels = _Kernels(BandDesignsPath());
