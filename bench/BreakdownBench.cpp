@@ -21,7 +21,11 @@
 //   6_plugin         the plug-in's block: the parameters read and smoothed
 //   7_automated      every band gain and the input gain moving every block
 //   8_designs        the glides and band redesigns of 7 alone, without
-//                    processing: what automation costs at the least
+//                    processing: what automation costs at the least (the
+//                    bands that moved designed together, CBandDesigns)
+//   7_automated_one_by_one, 8_designs_one_by_one
+//                    7 and 8 with the bands designed one at a time, as the
+//                    reference path designs them
 // The sections come from the stage list, designed and described as the
 // engine does it. Counters as in EngineBench.cpp (steps 1 and 2 give only ns_per_section);
 // "limit_fraction" relates the realtime factor to the one the kernel limits
@@ -42,6 +46,7 @@
 #include "engine/chain/ChainKernel.h"
 #include "engine/chain/FusedChain.h"
 #include "engine/params/ParameterModel.h"
+#include "engine/stages/BandDesigns.h"
 #include "engine/stages/StageList.h"
 
 namespace {
@@ -221,7 +226,19 @@ void _PluginConfigure(Mavix::CPluginDSP& a_rDsp, const SConfig& a_c) {
   a_rDsp.ParamStore(Mavix::TAG_LOW_CUT, a_c.bLowCut ? 1.0f : 0.0f, true);
 }
 
-enum class eStep { KernelLong, KernelPlain, KernelBlock, KernelChain, FusedChain, Engine, Plugin, Automated, Designs };
+enum class eStep {
+  KernelLong,
+  KernelPlain,
+  KernelBlock,
+  KernelChain,
+  FusedChain,
+  Engine,
+  Plugin,
+  Automated,
+  Designs,
+  AutomatedOneByOne,
+  DesignsOneByOne
+};
 
 void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelPath a_ePath) {
   if (a_ePath == eKernelPath::Avx512) a_ePath = Mavix::Chain::PathActive();
@@ -256,6 +273,10 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
       break;
   }
   Mavix::Chain::PathForce(a_ePath);
+  if (a_eStep == eStep::AutomatedOneByOne || a_eStep == eStep::DesignsOneByOne) {
+    Mavix::BandDesignsPathForce(eKernelPath::Reference);
+    a_eStep = a_eStep == eStep::AutomatedOneByOne ? eStep::Automated : eStep::Designs;
+  }
   std::vector<float> source(size_t(a_c.nBlock) * 64);
   for (size_t i = 0; i < source.size(); ++i) source[i] = 0.25f * std::sin(0.0712f * float(i));
   std::vector<float> left(a_c.nBlock), right(a_c.nBlock);
@@ -286,6 +307,7 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
     _Time(a_rState, [&] {
       for (int b = 0; b < 32; ++b) engine.BandGainSet(b, automation.Band(nBlocks, b));
       engine.InputGainSet(automation.Input(nBlocks));
+      engine.BandDesignsUpdate();
       ++nBlocks;
       benchmark::DoNotOptimize(engine);
     }, a_c.nBlock, fSectionSamples, 0.0);
@@ -320,6 +342,7 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
     }, a_c.nBlock, fSectionSamples, fLimit);
   }
   Mavix::Chain::PathForceClear();
+  Mavix::BandDesignsPathForceClear();
 }
 
 constexpr eKernelPath k_eBest = eKernelPath::Avx512;
@@ -340,6 +363,13 @@ MAVIX_BREAKDOWN(breakdown_x1_block64, (SConfig{1, false, false, 64}), k_eBest);
 MAVIX_BREAKDOWN(breakdown_x2_order4, (SConfig{2, false, false, 512}), k_eBest);
 MAVIX_BREAKDOWN(breakdown_x4_hq, (SConfig{4, true, false, 512}), k_eBest);
 MAVIX_BREAKDOWN(breakdown_x8_hq_lowcut, (SConfig{8, true, true, 512}), k_eBest);
+
+#define MAVIX_BREAKDOWN_ONE_BY_ONE(name, config)                                                              \
+  BENCHMARK_CAPTURE(_Breakdown, name/7_automated_one_by_one, config, eStep::AutomatedOneByOne, k_eBest); \
+  BENCHMARK_CAPTURE(_Breakdown, name/8_designs_one_by_one, config, eStep::DesignsOneByOne, k_eBest)
+
+MAVIX_BREAKDOWN_ONE_BY_ONE(breakdown_x1_block512, (SConfig{1, false, false, 512}));
+MAVIX_BREAKDOWN_ONE_BY_ONE(breakdown_x1_block64, (SConfig{1, false, false, 64}));
 MAVIX_BREAKDOWN(breakdown_x1_block512/avx2, (SConfig{1, false, false, 512}), eKernelPath::Avx2);
 MAVIX_BREAKDOWN(breakdown_x1_block512/sse2, (SConfig{1, false, false, 512}), eKernelPath::Sse2);
 

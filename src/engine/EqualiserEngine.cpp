@@ -114,9 +114,11 @@ void CEqualiserEngine::_ScaleChange(bool a_bWide) {
 void CEqualiserEngine::_BandGainMove(int a_nBand, float a_fTarget) {
   float& rfGain = _afBandGain[a_nBand];
   _parameterSmoother.Step(rfGain, a_fTarget);
-  CBandFilter::SDesign design = std::get<CBandsStage>(_stages).Band(a_nBand, 0).Design();
-  design.fGain = rfGain;
-  _BandPairDesign(a_nBand, design, false);
+  _bandDesigns.Moved(a_nBand);
+}
+
+void CEqualiserEngine::BandDesignsUpdate() {
+  if (std::get<CBandsStage>(_stages).GainsDesign(_bandDesigns, _afBandGain)) _bChainStale = true;
 }
 
 void CEqualiserEngine::_LowCutChange(bool a_bIn) {
@@ -132,6 +134,7 @@ void CEqualiserEngine::Process(float** a_ppBuffers, int a_nChannels, int a_nFram
 
 void CEqualiserEngine::ProcessInEnvironment(float** a_ppBuffers, int a_nChannels, int a_nFrames) {
   MAVIX_ASSERT(a_nFrames <= FramesCapacity());
+  BandDesignsUpdate();
   const int nChannels = std::min(a_nChannels, CHANNELS);
   _bFirstBlock = false;
   // The block's mix glides from the one the last block ended on to its own,

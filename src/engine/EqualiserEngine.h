@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/chain/FusedChain.h"
+#include "engine/stages/BandDesigns.h"
 #include "engine/stages/PeakMeter.h"
 #include "engine/stages/Smoother.h"
 #include "engine/stages/StageList.h"
@@ -60,6 +61,9 @@ class CEqualiserEngine {
     const float fTarget = a_bBypass ? 1.0f : 0.0f;
     if (_fBypassMix != fTarget) _bypassSmoother.Step(_fBypassMix, fTarget);
   }
+  // Designs the bands whose gain moved since the last block, all together;
+  // Process does it first.
+  void BandDesignsUpdate();
   void BufferReserve(int a_nFrames);
 
   // Blocks must fit FramesCapacity().
@@ -128,6 +132,7 @@ class CEqualiserEngine {
   bool _bWideRange = false;
   float _afBandGain[BAND_COUNT];
   CStageList _stages;
+  CBandDesigns _bandDesigns;
   CPeakMeter _aMeters[CHANNELS];
   CFusedChain _fusedChain{Chain::MAX_SECTIONS};
   // The fused chain's sections are described anew only after a setter has

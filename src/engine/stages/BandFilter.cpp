@@ -75,7 +75,30 @@ void CBandFilter::DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState)
   if (a_bResetState) _state.reset();
 }
 
+CBandFilter::eDesignStart CBandFilter::GainDesignStart(double a_fGain, SBandLanes& a_rLanes, int a_nLane) {
+  if (a_fGain == _design.fGain) return eDesignStart::Unchanged;
+  _design.fGain = a_fGain;
+  // Written in place: the batch's lanes are what it reads next.
+  struct SLane {
+    double &fU, &fT;
+    double &fGainC0, &fGainC1, &fGainD0, &fGainD1;
+    double &fQC0, &fQC1, &fQD0, &fQD1;
+    double &fSinW, &fCosW;
+  };
+  SBandLanes& L = a_rLanes;
+  const int i = a_nLane;
+  SLane lane{L.afU[i],   L.afT[i],   L.afGainC0[i], L.afGainC1[i], L.afGainD0[i], L.afGainD1[i],
+             L.afQC0[i], L.afQC1[i], L.afQD0[i],    L.afQD1[i],    L.afSinW[i],   L.afCosW[i]};
+  return _InputsPrepare(lane) ? eDesignStart::Inputs : eDesignStart::Designed;
+}
+
 void CBandFilter::_Retune() {
+  SPeakingInputs inputs;
+  if (_InputsPrepare(inputs)) _coefficients = _PeakingCoefficients(inputs);
+}
+
+template <class TInputs>
+bool CBandFilter::_InputsPrepare(TInputs& a_rIn) {
   const double fGain = _design.fGain;
   const bool bWide = _design.bWideRange;
   MAVIX_ASSERT_TEXT(fGain >= 0.0 && fGain <= 1.0, "band gain outside the step tables");
@@ -83,6 +106,7 @@ void CBandFilter::_Retune() {
   const int c = static_cast<int>(x);
   const int d = c < BAND_COUNT - 1 ? c + 1 : c;
   const double t = x - c;
+  a_rIn.fT = t;
   const int nRowC = _Row(c);
   const int nRowD = _Row(d);
 
@@ -90,15 +114,16 @@ void CBandFilter::_Retune() {
   const double g = nSteps * fGain;
   const int k = static_cast<int>(g);
   const int k1 = k < nSteps ? k + 1 : k;
-  const double u = g - k;
+  a_rIn.fU = g - k;
   auto step = [bWide](int a_nRow, int a_nStep) -> const SGainStep& { return GainStep(bWide, a_nRow, a_nStep); };
-  auto lerp = [](double a_a, double a_b, double a_t) { return a_a + (a_b - a_a) * a_t; };
-  const double gainRowC = lerp(step(nRowC, k).fGainDb, step(nRowC, k1).fGainDb, u);
-  const double qRowC = lerp(step(nRowC, k).fQ, step(nRowC, k1).fQ, u);
-  const double gainRowD = lerp(step(nRowD, k).fGainDb, step(nRowD, k1).fGainDb, u);
-  const double qRowD = lerp(step(nRowD, k).fQ, step(nRowD, k1).fQ, u);
-  const double gainDb = lerp(gainRowC, gainRowD, t);
-  const double q = lerp(qRowC, qRowD, t);
+  a_rIn.fGainC0 = step(nRowC, k).fGainDb;
+  a_rIn.fGainC1 = step(nRowC, k1).fGainDb;
+  a_rIn.fGainD0 = step(nRowD, k).fGainDb;
+  a_rIn.fGainD1 = step(nRowD, k1).fGainDb;
+  a_rIn.fQC0 = step(nRowC, k).fQ;
+  a_rIn.fQC1 = step(nRowC, k1).fQ;
+  a_rIn.fQD0 = step(nRowD, k).fQ;
+  a_rIn.fQD1 = step(nRowD, k1).fQ;
 
   // The centre and its sine and cosine depend only on the band's place and
   // the rate: computed when one of them changes, not under every gain
@@ -106,7 +131,7 @@ void CBandFilter::_Retune() {
   if (_fCentre == 0.0) {
     const double fc = std::pow(10.0, (c + 11 + 1) * 0.1);
     const double fd = std::pow(10.0, (d + 11 + 1) * 0.1);
-    _fCentre = lerp(fc, fd, t);
+    _fCentre = fc + (fd - fc) * t;
     _fCentreRate = 0.0;
   }
   const double f = _fCentre;
@@ -116,7 +141,7 @@ void CBandFilter::_Retune() {
   // section would be unstable. Such a band passes the signal unchanged.
   if (!(f < 0.5 * _design.fRate)) {
     _coefficients.setIdentity();
-    return;
+    return false;
   }
   if (_fCentreRate != _design.fRate) {
     const double w0 = f * 6.283185306 / _design.fRate;
@@ -124,15 +149,30 @@ void CBandFilter::_Retune() {
     _fCosW = std::cos(w0);
     _fCentreRate = _design.fRate;
   }
-  _PeakingDesign(_fSinW, _fCosW, q, gainDb);
+  a_rIn.fSinW = _fSinW;
+  a_rIn.fCosW = _fCosW;
+  return true;
 }
 
-void CBandFilter::_PeakingDesign(double a_fSinW, double a_fCosW, double a_q, double a_gainDb) {
-  const double alpha = a_fSinW / (2.0 * a_q);
-  const double A = std::pow(10.0, a_gainDb / 40.0);
-  const double b0 = 1.0 + alpha * A, b1 = -2.0 * a_fCosW, b2 = 1.0 - alpha * A;
-  const double a0 = 1.0 + alpha / A, a1 = -2.0 * a_fCosW, a2 = 1.0 - alpha / A;
-  _coefficients.setCoefficients(b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0);
+// Every operation here is correctly rounded but the power of ten, so that the
+// batch designs (BandDesignsKernelImpl.h) make the same ones in vectors and
+// give the same bits; keep both in step.
+Dsp::Biquad CBandFilter::_PeakingCoefficients(const SPeakingInputs& a_rIn) {
+  auto lerp = [](double a_a, double a_b, double a_t) { return a_a + (a_b - a_a) * a_t; };
+  const double gainRowC = lerp(a_rIn.fGainC0, a_rIn.fGainC1, a_rIn.fU);
+  const double qRowC = lerp(a_rIn.fQC0, a_rIn.fQC1, a_rIn.fU);
+  const double gainRowD = lerp(a_rIn.fGainD0, a_rIn.fGainD1, a_rIn.fU);
+  const double qRowD = lerp(a_rIn.fQD0, a_rIn.fQD1, a_rIn.fU);
+  const double gainDb = lerp(gainRowC, gainRowD, a_rIn.fT);
+  const double q = lerp(qRowC, qRowD, a_rIn.fT);
+
+  const double alpha = a_rIn.fSinW / (2.0 * q);
+  const double A = std::pow(10.0, gainDb / 40.0);
+  const double b0 = 1.0 + alpha * A, b1 = -2.0 * a_rIn.fCosW, b2 = 1.0 - alpha * A;
+  const double a0 = 1.0 + alpha / A, a1 = -2.0 * a_rIn.fCosW, a2 = 1.0 - alpha / A;
+  Dsp::Biquad coefficients;
+  coefficients.setCoefficients(b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0);
+  return coefficients;
 }
 
 void CBandFilter::NonFiniteStateClear() {

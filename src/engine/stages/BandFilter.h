@@ -3,6 +3,7 @@
 
 #include "engine/chain/ChainSections.h"
 #include "engine/params/ParameterModel.h"
+#include "engine/stages/BandDesignsKernel.h"
 #include "platform/dsp/Biquad.h"
 
 namespace Mavix {
@@ -37,6 +38,17 @@ class CBandFilter {
     bool operator==(const SDesign&) const = default;
   };
 
+  // What the peaking arithmetic takes: the two steps of each of the two table
+  // rows the gain lies between and where it lies (fU), where the band lies
+  // between the rows (fT), and the sine and cosine of the centre.
+  struct SPeakingInputs {
+    double fU, fT;
+    double fGainC0, fGainC1, fGainD0, fGainD1;
+    double fQC0, fQC1, fQD0, fQD1;
+    double fSinW, fCosW;
+  };
+  enum class eDesignStart { Unchanged, Designed, Inputs };
+
   CBandFilter() = default;
   // Designed at the default inputs.
   explicit CBandFilter(int a_nBand);
@@ -48,6 +60,13 @@ class CBandFilter {
   // another channel, which are what designing here would give.
   void DesignLike(const CBandFilter& a_rDesigned, bool a_bResetState);
   const SDesign& Design() const { return _design; }
+  // DesignSet of the present design at a new gain (state kept), without the
+  // peaking arithmetic, for designs made several at a time (BandDesigns.h):
+  // Unchanged and Designed as DesignSet returns false and true; Inputs: the
+  // design is taken and its inputs written to lane a_nLane, and
+  // CoefficientsTake must follow with what _PeakingCoefficients would give.
+  eDesignStart GainDesignStart(double a_fGain, SBandLanes& a_rLanes, int a_nLane);
+  void CoefficientsTake(const Dsp::Biquad& a_rCoefficients) { _coefficients = a_rCoefficients; }
 
   // Runs a block in place; a band that passes unchanged leaves the samples
   // and its state untouched.
@@ -68,9 +87,14 @@ class CBandFilter {
 
  private:
   void _Retune();
-  // The Audio EQ Cookbook's peaking section (Q form), divided by a0, from
-  // the sine and cosine of the centre's angular frequency.
-  void _PeakingDesign(double a_fSinW, double a_fCosW, double a_q, double a_gainDb);
+  // Everything of the design but the peaking arithmetic; false when the
+  // band passes unchanged at its rate and has its (identity) coefficients.
+  // TInputs: SPeakingInputs or the same fields in a lane of SBandLanes.
+  template <class TInputs>
+  bool _InputsPrepare(TInputs& a_rInputs);
+  // The Audio EQ Cookbook's peaking section (Q form), divided by a0, with Q
+  // and the gain interpolated from the table steps.
+  static Dsp::Biquad _PeakingCoefficients(const SPeakingInputs& a_rIn);
 
   // The place on the grid, 0..1 over the 32 bands.
   double _fPosition = 0.0;

@@ -5,6 +5,7 @@
 
 #include "engine/chain/ChainSections.h"
 #include "engine/params/ParameterModel.h"
+#include "engine/stages/BandDesigns.h"
 #include "engine/stages/BandFilter.h"
 #include "engine/stages/StageSignal.h"
 
@@ -32,6 +33,10 @@ class CBandsStage {
     for (int ch = 1; ch < STAGE_CHANNELS; ++ch) channels[ch].DesignLike(channels[0], a_bResetState);
     return true;
   }
+
+  // The bands whose gain moved, designed together at the gains given; true
+  // when a design changed.
+  bool GainsDesign(CBandDesigns& a_rDesigns, const float* a_pfGains) { return a_rDesigns.Run(_aBands, a_pfGains); }
 
   template <class L>
   bool ChainAppend(L&, Chain::CSections& a_rChain) {
