@@ -92,15 +92,6 @@ bool CProgram::_Save() {
 }
 
 int CProgram::Run() {
-  if (!_options.szLoad.empty()) {
-    if (std::string szError = PatchFileLoad(*_pDSP, _options.szLoad); !szError.empty()) {
-      _Error(szError);
-      return k_nExitFailure;
-    }
-  } else if (std::string szError = StateFileRestore(*_pDSP, _szState); !szError.empty()) {
-    _Error(szError);
-  }
-
   if (_options.bGui) {
     _pHost = std::make_shared<CStoreEditorHost>(*_pDSP);
     std::string szError;
@@ -117,6 +108,17 @@ int CProgram::Run() {
   if (!_pJack) {
     _Error(szError);
     return k_nExitFailure;
+  }
+  // The setting comes after the rate and the buffer size, in the order a
+  // host prepares a plug-in and then restores its state.
+  if (!_options.szLoad.empty()) {
+    if (szError = PatchFileLoad(*_pDSP, _options.szLoad); !szError.empty()) {
+      _Error(szError);
+      _pJack.reset();
+      return k_nExitFailure;
+    }
+  } else if (const std::string szWarning = StateFileRestore(*_pDSP, _szState); !szWarning.empty()) {
+    _Error(szWarning);
   }
   if (szError = _pJack->Activate(); szError.empty()) {
     if (_options.bConnect) szError = _pJack->ConnectPhysical();
