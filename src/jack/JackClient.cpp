@@ -74,8 +74,12 @@ std::unique_ptr<CJackClient> CJackClient::Open(const std::string& a_rszName, CPl
 CJackClient::CJackClient(jack_client_t* a_pClient, CPluginDSP& a_rDSP, int a_nWakeFd)
     : _pClient(a_pClient), _rDSP(a_rDSP), _nWakeFd(a_nWakeFd) {}
 
+// After the server went away the handle is left alone: closing it talks to
+// a server that is shutting down, and a server that then writes to our
+// closed socket dies of it before it cleans up.
 CJackClient::~CJackClient() {
-  if (_bActive && !ServerGone()) jack_deactivate(_pClient);
+  if (ServerGone()) return;
+  if (_bActive) jack_deactivate(_pClient);
   jack_client_close(_pClient);
 }
 

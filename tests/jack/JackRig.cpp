@@ -145,6 +145,14 @@ int CJackServer::Stop() {
   kill(_pid, SIGTERM);
   const std::optional<int> nStatus = _WaitPid(_pid, std::chrono::seconds(10));
   _pid = -1;
+  // A client the server leaves behind (the program under test, when the
+  // server goes first) leaves its semaphore, named after the server.
+  std::error_code error;
+  const std::string szMark = "_" + _szName + "_";
+  for (const fs::directory_entry& rEntry : fs::directory_iterator("/dev/shm", error))
+    if (rEntry.path().filename().string().rfind("jack_sem.", 0) == 0 &&
+        rEntry.path().filename().string().find(szMark) != std::string::npos)
+      fs::remove(rEntry.path(), error);
   return nStatus.value_or(-1);
 }
 

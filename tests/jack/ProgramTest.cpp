@@ -177,9 +177,11 @@ class JackProgram : public testing::Test {
                             std::chrono::seconds(10)))
           << _pProgram->Output();
     }
-    if (a_bSettle) ASSERT_TRUE(client.FramesWait(k_nSettleFrames));
+    if (a_bSettle) {
+      ASSERT_TRUE(client.FramesWait(k_nSettleFrames));
+    }
     ASSERT_TRUE(client.PlayAndRecord(Signal(0), Signal(1), k_nSignalFrames + k_nSlackFrames));
-    EXPECT_TRUE(RecordingMatches(client, a_rExpected, 256));
+    EXPECT_TRUE(RecordingMatches(client, a_rExpected, 256)) << _pProgram->Errors();
   }
 
   CScratchFolder _scratch;
@@ -262,7 +264,8 @@ TEST_F(JackProgram, ServerStoppedUnderTheProgramSavesTheStateAndExitsWithOne) {
     CTestClient client(ServerName());
     ASSERT_TRUE(PollUntil([&] { return client.PortExists("mavix:out_right"); }, std::chrono::seconds(15)));
   }
-  _pServer->Stop();
+  // A server that dies of our closed socket leaves its registration behind for good.
+  EXPECT_EQ(_pServer->Stop(), 0);
   EXPECT_EQ(_pProgram->Wait(), 1);
   EXPECT_NE(_pProgram->Errors().find("shut down"), std::string::npos) << _pProgram->Errors();
   EXPECT_EQ(TextRead(StatePath()), SettingText());
