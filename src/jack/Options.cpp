@@ -27,8 +27,8 @@ const char* UsageText() {
          "  --state FILE       keep the state in FILE instead of\n"
          "                     $XDG_CONFIG_HOME/mavix-graviq/last.txp\n"
          "  --no-gui           run without a window\n"
-         "  --verbose          report rate, buffer size and xruns\n"
-         "  --help             show this help\n"
+         "  -v, --verbose      report rate, buffer size and xruns\n"
+         "  -h, --help         show this help\n"
          "  --version          show the version\n";
 }
 
