@@ -4,13 +4,12 @@
 // the server's shutdown) and the window's events, saves the state on the way
 // out and reports what goes wrong.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>

@@ -5,17 +5,10 @@
 
 namespace Mavix::Jack {
 
-bool CStoreEditorHost::ChangedTake() {
-  const bool bChanged = _bChanged;
-  _bChanged = false;
-  return bChanged;
-}
-
 float CStoreEditorHost::paramValueGet(int32_t a_nTag) { return _rDSP.ParamLoad(a_nTag, true); }
 
 void CStoreEditorHost::paramValueSet(int32_t a_nTag, float a_fValue) {
   _rDSP.ParamStore(a_nTag, a_fValue, true);
-  _bChanged = true;
 }
 
 void CStoreEditorHost::setHostEditorSize(int32_t a_nWidth, int32_t a_nHeight) {

@@ -13,16 +13,13 @@ namespace Mavix::Jack {
 
 // The view controller's host in the program: the core lives in the same
 // process, so values go straight to its store and the analyser takes the
-// core's own tap. No host records gestures; a value set marks the setting
-// changed.
+// core's own tap. No host records gestures, so they are no-ops.
 class CStoreEditorHost final : public CEditorHost {
  public:
   explicit CStoreEditorHost(CPluginDSP& a_rDSP) : _rDSP(a_rDSP) {}
 
   // What a resize request from the view does (the window follows it).
   void ResizeHandlerSet(std::function<void(int, int)> a_fnResize) { _fnResize = std::move(a_fnResize); }
-  // Whether a value was set since the last call.
-  bool ChangedTake();
 
   float paramValueGet(int32_t a_nTag) override;
   void paramValueSet(int32_t a_nTag, float a_fValue) override;
@@ -35,7 +32,6 @@ class CStoreEditorHost final : public CEditorHost {
  private:
   CPluginDSP& _rDSP;
   std::function<void(int, int)> _fnResize;
-  bool _bChanged = false;
 };
 
 }  // namespace Mavix::Jack

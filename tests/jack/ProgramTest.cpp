@@ -288,10 +288,10 @@ TEST_F(JackProgram, ClearErrors) {
       {"wrong output port", true, {"--out", "system:playback_1,nosuch:out"}, false, {"nosuch:out"}},
       {"no display", false, {}, true, {"--no-gui"}},
   };
+  // The case without a server comes first, before one is started.
   for (const SCase& rCase : aCases) {
     if (rCase.bServer && !_pServer) ServerStart(256);
     _pProgram = Start(rCase.vszArgs, rCase.bGui);
-    if (!rCase.bServer && !rCase.bGui && _pServer) continue;
     EXPECT_EQ(_pProgram->Wait(), 1) << rCase.szWhat;
     for (const std::string& rsz : rCase.vszSaid)
       EXPECT_NE(_pProgram->Errors().find(rsz), std::string::npos) << rCase.szWhat << ": " << _pProgram->Errors();
