@@ -14,6 +14,10 @@ namespace Mavix::Jack {
 namespace {
 
 constexpr const char* k_aszIn[2] = {"in_left", "in_right"};
+// The core's buffers are reserved once for every period a server commonly
+// runs, so that a change within them touches nothing the process thread
+// reads; the core takes each block's length as it comes, as from a host.
+constexpr int k_nReservedFrames = 8192;
 constexpr const char* k_aszOut[2] = {"out_left", "out_right"};
 
 // The first two of a null-terminated list JACK hands out (one twice when there is one).
@@ -66,6 +70,8 @@ std::unique_ptr<CJackClient> CJackClient::Open(const std::string& a_rszName, CPl
   jack_set_xrun_callback(pClient, _Xrun, pJack.get());
   jack_on_info_shutdown(pClient, _Shutdown, pJack.get());
   // Before the first period: the callbacks follow what changes later.
+  a_rDSP.MaxBlockSizeSet(k_nReservedFrames);
+  pJack->_nReservedFrames = k_nReservedFrames;
   _SampleRate(jack_get_sample_rate(pClient), pJack.get());
   _BufferSize(jack_get_buffer_size(pClient), pJack.get());
   return pJack;
@@ -74,14 +80,11 @@ std::unique_ptr<CJackClient> CJackClient::Open(const std::string& a_rszName, CPl
 CJackClient::CJackClient(jack_client_t* a_pClient, CPluginDSP& a_rDSP, int a_nWakeFd)
     : _pClient(a_pClient), _rDSP(a_rDSP), _nWakeFd(a_nWakeFd) {}
 
-// After the server went away the handle is left alone: closing it talks to
-// a server that is shutting down, and a server that then writes to our
-// closed socket dies of it before it cleans up.
 CJackClient::~CJackClient() {
-  if (ServerGone()) return;
   if (_bActive) jack_deactivate(_pClient);
   jack_client_close(_pClient);
 }
+
 
 std::string CJackClient::Activate() {
   if (jack_activate(_pClient) != 0) return "the JACK server refused to activate the client";
@@ -147,10 +150,14 @@ int CJackClient::_Process(jack_nframes_t a_nFrames, void* a_pArg) {
 }
 
 // JACK calls these with no period running, as a host changes its rate and
-// block size only while the plug-in is suspended.
+// block size only while the plug-in is suspended. A period longer than the
+// buffers is reserved for then.
 int CJackClient::_BufferSize(jack_nframes_t a_nFrames, void* a_pArg) {
   auto* pThis = static_cast<CJackClient*>(a_pArg);
-  pThis->_rDSP.MaxBlockSizeSet(static_cast<int>(a_nFrames));
+  if (static_cast<int>(a_nFrames) > pThis->_nReservedFrames) {
+    pThis->_nReservedFrames = static_cast<int>(a_nFrames);
+    pThis->_rDSP.MaxBlockSizeSet(pThis->_nReservedFrames);
+  }
   pThis->_nBufferSize.store(a_nFrames, std::memory_order_relaxed);
   return 0;
 }

@@ -28,6 +28,7 @@ class CJackClient {
   // Null, and an error text, when there is no server to connect to.
   static std::unique_ptr<CJackClient> Open(const std::string& a_rszName, CPluginDSP& a_rDSP, int a_nWakeFd,
                                            std::string& a_rszError);
+  // Not once the server has gone (see the program's end).
   ~CJackClient();
   CJackClient(const CJackClient&) = delete;
   CJackClient& operator=(const CJackClient&) = delete;
@@ -67,6 +68,7 @@ class CJackClient {
   std::atomic<bool> _bServerGone{false};
   std::string _szGoneReason;  // written before _bServerGone is set
   bool _bActive = false;
+  int _nReservedFrames = 0;
   // The meters are taken every 120 ms of audio, as the LV2 edition takes them.
   uint32_t _nIndicationPeriod = 0;
   uint32_t _nFramesSinceIndication = 0;

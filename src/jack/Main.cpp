@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -134,16 +135,22 @@ int CProgram::Run() {
     std::fflush(stdout);
   }
   const int nExit = _Loop();
-  const bool bGone = _pJack->ServerGone();
-  const std::string szReason = _pJack->ServerGoneReason();
   _pWindow.reset();
+  if (_pJack->ServerGone()) {
+    const std::string& rszReason = _pJack->ServerGoneReason();
+    const bool bSaved = _Save();
+    _Error("the JACK server shut down" + (rszReason.empty() ? std::string() : " (" + rszReason + ")") +
+           (bSaved ? "; the state is saved in " + _szState : std::string()));
+    // The client is left as it is: closing it talks to a server that is
+    // shutting down, and a server that then writes to our closed socket
+    // dies of it before it cleans up. Nor is anything the library's thread
+    // may still reach destroyed (that thread is never joined): the program
+    // ends here.
+    std::fflush(stdout);
+    std::exit(k_nExitFailure);
+  }
   _pJack.reset();
   const bool bSaved = _Save();
-  if (bGone) {
-    _Error("the JACK server shut down" + (szReason.empty() ? std::string() : " (" + szReason + ")") +
-           (bSaved ? "; the state is saved in " + _szState : std::string()));
-    return k_nExitFailure;
-  }
   return bSaved ? nExit : k_nExitFailure;
 }
 

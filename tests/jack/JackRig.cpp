@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,8 @@ pid_t _Spawn(const std::vector<std::string>& a_rvszArgs, const std::map<std::str
   const std::string szErr = a_rszErr.empty() ? "/dev/null" : a_rszErr;
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  // A test that dies (a sanitizer's halt) takes its server and program along.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   const int nOut = open(szOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int nErr = szErr == szOut ? nOut : open(szErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int nIn = open("/dev/null", O_RDONLY);
@@ -216,10 +219,15 @@ bool CTestClient::Connect(const std::string& a_rszSource, const std::string& a_r
 bool CTestClient::ConnectProgram(const std::string& a_rszProgram) {
   if (!PollUntil([&] { return PortExists(a_rszProgram + ":out_right"); }, std::chrono::seconds(15))) return false;
   const std::string szOwn = std::string(jack_get_client_name(_pClient)) + ":";
-  return Connect(szOwn + "play_left", a_rszProgram + ":in_left") &&
-         Connect(szOwn + "play_right", a_rszProgram + ":in_right") &&
-         Connect(a_rszProgram + ":out_left", szOwn + "record_left") &&
-         Connect(a_rszProgram + ":out_right", szOwn + "record_right");
+  // The ports come before the program activates its client, which takes no connection until then.
+  return PollUntil(
+      [&] {
+        return Connect(szOwn + "play_left", a_rszProgram + ":in_left") &&
+               Connect(szOwn + "play_right", a_rszProgram + ":in_right") &&
+               Connect(a_rszProgram + ":out_left", szOwn + "record_left") &&
+               Connect(a_rszProgram + ":out_right", szOwn + "record_right");
+      },
+      std::chrono::seconds(15));
 }
 
 bool CTestClient::BufferSizeSet(uint32_t a_nFrames) {
@@ -247,14 +255,19 @@ bool CTestClient::PlayAndRecord(const std::vector<float>& a_rLeft, const std::ve
 
 int CTestClient::_Process(jack_nframes_t a_nFrames, void* a_pArg) {
   auto* pThis = static_cast<CTestClient*>(a_pArg);
+  // Between runs the main thread owns the signal, the recording and the position.
   const bool bRunning = pThis->_bArmed.load() && !pThis->_bDone.load();
   for (int ch = 0; ch < 2; ++ch) {
     auto* pfPlay = static_cast<float*>(jack_port_get_buffer(pThis->_apPlay[ch], a_nFrames));
     const auto* pfRecord = static_cast<const float*>(jack_port_get_buffer(pThis->_apRecord[ch], a_nFrames));
+    std::fill(pfPlay, pfPlay + a_nFrames, 0.0f);
+    if (!bRunning) continue;
+    const std::vector<float>& rvSignal = pThis->_avSignal[ch];
+    std::vector<float>& rvRecorded = pThis->_avRecorded[ch];
     for (jack_nframes_t i = 0; i < a_nFrames; ++i) {
       const size_t n = pThis->_nPosition + i;
-      pfPlay[i] = bRunning && n < pThis->_avSignal[ch].size() ? pThis->_avSignal[ch][n] : 0.0f;
-      if (bRunning && n < pThis->_avRecorded[ch].size()) pThis->_avRecorded[ch][n] = pfRecord[i];
+      if (n < rvSignal.size()) pfPlay[i] = rvSignal[n];
+      if (n < rvRecorded.size()) rvRecorded[n] = pfRecord[i];
     }
   }
   if (bRunning) {
