@@ -128,7 +128,9 @@ CJackServer::CJackServer(int a_nPeriod, const std::string& a_rszLogFolder) {
   jack_set_info_function(_Quiet);
   std::random_device device;
   _szName = "mavix-test-" + std::to_string(getpid()) + "-" + std::to_string(device() % 1000000);
-  _pid = _Spawn({"jackd", "--no-realtime", "-n", _szName, "-d", "dummy", "-r", "48000", "-p",
+  // A generous client timeout: a sanitizer build on a busy machine may take
+  // longer over a period than the server's default lets a client.
+  _pid = _Spawn({"jackd", "--no-realtime", "-t", "10000", "-n", _szName, "-d", "dummy", "-r", "48000", "-p",
                  std::to_string(a_nPeriod)},
                 {{"JACK_NO_AUDIO_RESERVATION", "1"}}, a_rszLogFolder + "/jackd.log", a_rszLogFolder + "/jackd.log");
   const bool bUp = PollUntil(
@@ -186,7 +188,8 @@ std::optional<int> CProgramRun::Wait(std::chrono::milliseconds a_timeout) {
 }
 
 CTestClient::CTestClient(const std::string& a_rszServer) {
-  _pClient = _ClientOpen(a_rszServer, "tester");
+  // A busy server (several at once under a sanitizer) may turn a client away for a moment.
+  PollUntil([&] { return (_pClient = _ClientOpen(a_rszServer, "tester")) != nullptr; }, std::chrono::seconds(15));
   if (!_pClient) return;
   const char* aszPlay[2] = {"play_left", "play_right"};
   const char* aszRecord[2] = {"record_left", "record_right"};

@@ -235,10 +235,13 @@ TEST_F(JackProgram, QuitSignalsSaveTheStateAndTheNextStartRestoresIt) {
     _pProgram = Start({"--load", Scratch("setting.txp")});
     CTestClient client(ServerName());
     ASSERT_TRUE(client.Opened());
-    ASSERT_TRUE(PollUntil([&] { return client.PortExists("mavix:out_right"); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(PollUntil([&] { return client.PortExists("mavix:out_right"); }, std::chrono::seconds(15)))
+        << _pProgram->Errors();
     _pProgram->Signal(nSignal);
     EXPECT_EQ(_pProgram->Wait(), 0) << nSignal << _pProgram->Errors();
     EXPECT_EQ(TextRead(StatePath()), SettingText()) << nSignal;
+    // The next run gets the name only once the server has let go of it.
+    ASSERT_TRUE(PollUntil([&] { return !client.PortExists("mavix:out_right"); }, std::chrono::seconds(15)));
   }
   _pProgram = Start({});
   ThroughProgramMatches(Reference(SettingText(), {256}));
@@ -268,7 +271,8 @@ TEST_F(JackProgram, ServerStoppedUnderTheProgramSavesTheStateAndExitsWithOne) {
   _pProgram = Start({"--load", Scratch("setting.txp")});
   {
     CTestClient client(ServerName());
-    ASSERT_TRUE(PollUntil([&] { return client.PortExists("mavix:out_right"); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(PollUntil([&] { return client.PortExists("mavix:out_right"); }, std::chrono::seconds(15)))
+        << _pProgram->Errors();
   }
   // A server that dies of our closed socket leaves its registration behind for good.
   EXPECT_EQ(_pServer->Stop(), 0);

@@ -27,6 +27,14 @@ namespace Layout = Mavix::EditorLayout;
 
 namespace {
 
+// cairo keeps a record per display connection that it never frees, which the
+// leak suppressions name by cairo's caller; cairo's frames need the slow
+// unwinder to reach it.
+std::string AsanOptions() {
+  const char* szOptions = std::getenv("ASAN_OPTIONS");
+  return std::string(szOptions ? szOptions : "") + ":fast_unwind_on_malloc=0";
+}
+
 class JackWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -43,7 +51,8 @@ class JackWindow : public testing::Test {
                                            {"JACK_NO_START_SERVER", "1"},
                                            {"XDG_CONFIG_HOME", _scratch.Path() + "/config"},
                                            {"HOME", _scratch.Path()},
-                                           {"DISPLAY", _xvfb.Name()}},
+                                           {"DISPLAY", _xvfb.Name()},
+                                           {"ASAN_OPTIONS", AsanOptions()}},
         _scratch.Path());
     ASSERT_TRUE(PollUntil([&] { return (_window = ProgramWindow()) != 0; }, std::chrono::seconds(15)))
         << _pProgram->Errors();
