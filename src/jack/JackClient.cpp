@@ -14,11 +14,11 @@ namespace Mavix::Jack {
 namespace {
 
 constexpr const char* k_aszIn[2] = {"in_left", "in_right"};
+constexpr const char* k_aszOut[2] = {"out_left", "out_right"};
 // The core's buffers are reserved once for every period a server commonly
 // runs, so that a change within them touches nothing the process thread
 // reads; the core takes each block's length as it comes, as from a host.
 constexpr int k_nReservedFrames = 8192;
-constexpr const char* k_aszOut[2] = {"out_left", "out_right"};
 
 // The first two of a null-terminated list JACK hands out (one twice when there is one).
 std::vector<std::string> _FirstTwo(const char** a_pszPorts) {
