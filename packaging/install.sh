@@ -11,13 +11,15 @@ usage() {
 Usage: install.sh [--prefix DIR] [--uninstall]
 
 Installs the VST 2.4 module, the LV2 bundle, graviq, its manual page and its
-bash completion.
+bash completion, and mavix-graviq (the JACK program), its manual page, its
+desktop entry and its icon.
 
   (no option)     for you: ~/.vst, ~/.lv2, ~/.local/bin, and the manual page
                   and completion under ~/.local/share; run as root, for every
                   user under /usr/local as with --prefix /usr/local
-  --prefix DIR    into DIR/lib/vst, DIR/lib/lv2, DIR/bin, DIR/share/man/man1
-                  and DIR/share/bash-completion/completions
+  --prefix DIR    into DIR/lib/vst, DIR/lib/lv2, DIR/bin, DIR/share/man/man1,
+                  DIR/share/bash-completion/completions, DIR/share/applications
+                  and DIR/share/icons
   --uninstall     removes what an earlier run installed into the same place
                   (give the same --prefix), and the folders it created that
                   are empty now
@@ -75,6 +77,8 @@ else
 fi
 man_dir=$share_dir/man/man1
 completion_dir=$share_dir/bash-completion/completions
+applications_dir=$share_dir/applications
+icon_dir=$share_dir/icons/hicolor/scalable/apps
 manifest_dir=$share_dir/mavix-graviq
 manifest=$manifest_dir/installed
 
@@ -112,7 +116,8 @@ if $uninstall; then
 fi
 
 here=$(cd -- "$(dirname -- "$0")" && pwd)
-for part in MavixGraviq.so mavix-graviq.lv2/manifest.ttl graviq graviq.1 graviq.bash-completion; do
+for part in MavixGraviq.so mavix-graviq.lv2/manifest.ttl graviq graviq.1 graviq.bash-completion \
+  mavix-graviq mavix-graviq.1 mavix-graviq.desktop mavix-graviq.svg; do
   [ -e "$here/$part" ] || fail "$here/$part is missing; run install.sh from the unpacked archive"
 done
 
@@ -156,6 +161,10 @@ done
 put 755 "$here/graviq" "$bin_dir"
 put 644 "$here/graviq.1" "$man_dir"
 put 644 "$here/graviq.bash-completion" "$completion_dir" graviq
+put 755 "$here/mavix-graviq" "$bin_dir"
+put 644 "$here/mavix-graviq.1" "$man_dir"
+put 644 "$here/mavix-graviq.desktop" "$applications_dir"
+put 644 "$here/mavix-graviq.svg" "$icon_dir"
 write_manifest
 trap - EXIT
 
@@ -166,6 +175,9 @@ Installed Mavix Graviq:
   graviq          $bin_dir/graviq
   manual page     $man_dir/graviq.1
   completion      $completion_dir/graviq
+  JACK program    $bin_dir/mavix-graviq
+  its manual page $man_dir/mavix-graviq.1
+  desktop entry   $applications_dir/mavix-graviq.desktop
 Remove it with: $0${prefix:+ --prefix '$prefix'} --uninstall
 DONE
 case ":${PATH:-}:" in

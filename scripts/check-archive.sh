@@ -38,7 +38,7 @@ top=$work/unpacked/${tops[0]}
 echo "== $(basename "$archive"): ${tops[0]}/"
 for part in MavixGraviq.so mavix-graviq.lv2/manifest.ttl mavix-graviq.lv2/mavix-graviq.ttl \
   mavix-graviq.lv2/mavix-graviq.so mavix-graviq.lv2/mavix-graviq-ui.so graviq graviq.1 \
-  graviq.bash-completion README.md COPYING install.sh; do
+  graviq.bash-completion mavix-graviq mavix-graviq.1 mavix-graviq.desktop mavix-graviq.svg README.md COPYING install.sh; do
   [[ -e $top/$part ]] && pass "holds $part" || fail "holds no $part"
 done
 
@@ -56,6 +56,8 @@ check_needed mavix-graviq.lv2/mavix-graviq.so
 check_needed mavix-graviq.lv2/mavix-graviq-ui.so
 # libsndfile brings the codecs; Debian ships no static build of it.
 check_needed graviq '^libsndfile\.so\.1$'
+# The JACK library is the server's own (PipeWire's under pw-jack): never linked in.
+check_needed mavix-graviq '^libjack\.so\.0$'
 
 check_exports() {  # check_exports MODULE SYMBOL...
   local exported expected
@@ -82,9 +84,15 @@ as_user "$top/install.sh" >"$work/install.log" 2>&1 || { cat "$work/install.log"
 as_user "$top/install.sh" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install.sh a second time"; }
 for part in .vst/MavixGraviq.so .lv2/mavix-graviq.lv2/manifest.ttl .lv2/mavix-graviq.lv2/mavix-graviq-ui.so \
   .local/bin/graviq .local/share/man/man1/graviq.1 .local/share/bash-completion/completions/graviq \
-  .local/share/mavix-graviq/installed; do
+  .local/bin/mavix-graviq .local/share/man/man1/mavix-graviq.1 .local/share/applications/mavix-graviq.desktop \
+  .local/share/icons/hicolor/scalable/apps/mavix-graviq.svg .local/share/mavix-graviq/installed; do
   [[ -f $home/$part ]] && pass "installed ~/$part" || fail "installed no ~/$part"
 done
+if as_user mavix-graviq --version 2>&1 | grep -q '^mavix-graviq '; then
+  pass "mavix-graviq --version runs from ~/.local/bin"
+else
+  fail "mavix-graviq --version does not run from ~/.local/bin"
+fi
 
 cd "$work"
 version_text=$(as_user graviq --version 2>&1) || true
@@ -126,7 +134,9 @@ mkdir -p "$prefix/share/man"
 before=$(listing "$prefix")
 "$top/install.sh" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install.sh --prefix"; }
 for part in lib/vst/MavixGraviq.so lib/lv2/mavix-graviq.lv2/mavix-graviq.so bin/graviq share/man/man1/graviq.1 \
-  share/bash-completion/completions/graviq share/mavix-graviq/installed; do
+  share/bash-completion/completions/graviq bin/mavix-graviq share/man/man1/mavix-graviq.1 \
+  share/applications/mavix-graviq.desktop share/icons/hicolor/scalable/apps/mavix-graviq.svg \
+  share/mavix-graviq/installed; do
   [[ -f $prefix/$part ]] && pass "installed PREFIX/$part" || fail "installed no PREFIX/$part"
 done
 if env -i PATH=/usr/bin:/bin HOME="$work/nowhere" VST_PATH="$prefix/lib/vst" "$prefix/bin/graviq" --version 2>&1 |

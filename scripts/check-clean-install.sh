@@ -18,7 +18,7 @@ if (($# != 1)); then
   exit 2
 fi
 deb_dir=$(cd "$1" && pwd)
-packages=(graviq mavix-graviq-vst mavix-graviq-lv2)
+packages=(graviq mavix-graviq-vst mavix-graviq-lv2 mavix-graviq-standalone)
 debs=()
 for p in "${packages[@]}"; do
   found=("$deb_dir/${p}"_*.deb)
@@ -140,7 +140,7 @@ if ! in_tree "apt-get update -qq"; then
   mirror_reachable || skip "apt in the fresh tree cannot reach the Debian mirror $mirror"
   fail "apt-get update"
 fi
-in_tree "cd $test_dir && apt-get install -y -q ./graviq_*.deb ./mavix-graviq-vst_*.deb ./mavix-graviq-lv2_*.deb" >"$cache/install.log" 2>&1 ||
+in_tree "cd $test_dir && apt-get install -y -q ./graviq_*.deb ./mavix-graviq-vst_*.deb ./mavix-graviq-lv2_*.deb ./mavix-graviq-standalone_*.deb" >"$cache/install.log" 2>&1 ||
   { tail -n 30 "$cache/install.log" >&2; fail "installing the packages"; }
 # The test's own tools, not dependencies of ours.
 in_tree "apt-get install -y -q --no-install-recommends lilv-utils sox man-db" >>"$cache/install.log" 2>&1 ||
@@ -172,6 +172,18 @@ frames_out=$(in_tree "soxi -s $test_dir/lv2.wav")
 [[ "$frames_in" == "$frames_out" ]] || fail "lv2apply wrote $frames_out frames for $frames_in"
 in_tree "sox $test_dir/lv2.wav -n stat 2>&1" | awk '/^RMS +amplitude/ { exit !($3 > 0) }' || fail "lv2apply wrote silence"
 echo "lv2apply: $frames_out frames"
+
+echo "--- mavix-graviq"
+in_tree "mavix-graviq --version" | grep -q '^mavix-graviq ' || fail "mavix-graviq --version"
+# No server runs in the tree: the program says how to start one and exits with 1.
+status=0
+said=$(in_tree "mavix-graviq --no-gui 2>&1") || status=$?
+((status == 1)) || fail "mavix-graviq without a server exited with $status"
+grep -q -F "pw-jack" <<<"$said" || fail "mavix-graviq without a server does not mention pw-jack: $said"
+for f in /usr/share/man/man1/mavix-graviq.1.gz /usr/share/applications/mavix-graviq.desktop \
+  /usr/share/icons/hicolor/scalable/apps/mavix-graviq.svg; do
+  [[ -s "$tree$f" ]] || fail "mavix-graviq-standalone installs no $f"
+done
 
 echo "--- manual page and completion"
 listed=$(in_tree "dpkg -L graviq")

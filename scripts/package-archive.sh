@@ -50,6 +50,10 @@ take lib/lv2/mavix-graviq.lv2
 take bin/graviq
 take share/man/man1/graviq.1
 take share/bash-completion/completions/graviq graviq.bash-completion
+take bin/mavix-graviq
+take share/man/man1/mavix-graviq.1
+take share/applications/mavix-graviq.desktop
+take share/icons/hicolor/scalable/apps/mavix-graviq.svg
 for doc in README.md COPYING NEWS.md; do
   [[ -f $src/$doc ]] && cp "$src/$doc" "$top/"
 done
@@ -57,7 +61,7 @@ cp "$src/packaging/install.sh" "$top/"
 # Modes from the file's role, never from the umask of whoever builds.
 find "$top" -type d -exec chmod 755 {} +
 find "$top" -type f -exec chmod 644 {} +
-chmod 755 "$top/MavixGraviq.so" "$top/graviq" "$top/install.sh" "$top"/mavix-graviq.lv2/*.so
+chmod 755 "$top/MavixGraviq.so" "$top/graviq" "$top/mavix-graviq" "$top/install.sh" "$top"/mavix-graviq.lv2/*.so
 
 archive=$out/$name.tar.gz
 tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner --format=gnu \
@@ -69,7 +73,7 @@ glibc_floor() {
 }
 echo "== glibc symbol versions needed"
 highest=
-for binary in MavixGraviq.so mavix-graviq.lv2/mavix-graviq.so mavix-graviq.lv2/mavix-graviq-ui.so graviq; do
+for binary in MavixGraviq.so mavix-graviq.lv2/mavix-graviq.so mavix-graviq.lv2/mavix-graviq-ui.so graviq mavix-graviq; do
   needed=$(glibc_floor "$top/$binary")
   printf '  %-36s %s\n' "$binary" "$needed"
   highest=$(printf '%s\n%s\n' "$highest" "$needed" | sed '/^$/d' | sort -V | tail -n 1)
