@@ -49,9 +49,12 @@ struct TAvx512 {
   static M Active(V d, V n) {
     return _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(d, _mm512_setzero_pd(), _CMP_GE_OQ), d, n, _CMP_LT_OQ);
   }
+  // The pair broadcast to every slot, and the slots of a_y moved up past
+  // the top one's: no index vector takes a register.
   static V ShiftIn(V a_y, const double* a_pPair) {
-    const __m512i idx = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 9, 8);
-    return _mm512_permutex2var_pd(a_y, idx, _mm512_castpd128_pd512(_mm_loadu_pd(a_pPair)));
+    const __m512i pair =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pPair)));
+    return _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xFF, _mm512_castpd_si512(a_y), pair, 6));
   }
 };
 
@@ -70,7 +73,7 @@ namespace {
 // vectors (0.37 and 0.39 ns per section and channel-sample, against 0.37 and
 // 0.37 with eight at most). Six or fewer leave a step waiting on the latency
 // of one section rather than on the multiply and add pipes.
-constexpr int k_nVectorsMax = 8;
+constexpr int k_nVectorsMax = 9;
 }
 
 void GroupRunAvx512(const SGroupJob& a_rJob) { _GroupDispatch<TAvx512, k_nVectorsMax>(a_rJob); }

@@ -44,6 +44,8 @@ struct SGroupLayout {
 
   // Whether every section rounds its input and none has an alternating term.
   bool bUniform;
+  // Whether every vector has a section that rounds its input.
+  bool bEveryVectorRounds;
 
   // What stays while the sections stay: places, flags, and the coefficients
   // (zero in lanes past the group's end).
@@ -71,6 +73,8 @@ struct SGroupLayout {
         }
       }
     }
+    bEveryVectorRounds = true;
+    for (int j = 0; j < NV; ++j) bEveryVectorRounds = bEveryVectorRounds && anRound[j] != 0;
     CoefficientsPrepare(a_rJob);
   }
 
@@ -128,7 +132,9 @@ struct SGroupLayout {
 
 // Uniform: every section of the group rounds its input and none has an
 // alternating term (a group of bands), which saves the masks and the adds.
-template <class T, int NV, bool Exact, bool Uniform>
+// EveryVectorRounds (with merge-masking): no vector skips the rounding, which
+// saves the tests of the flags in every step.
+template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = false>
 [[gnu::noinline]] void _GroupRun(const SGroupJob& a_rJob, SGroupLayout<T, NV>& L) {
   using V = typename T::V;
   using M = typename T::M;
@@ -176,7 +182,7 @@ template <class T, int NV, bool Exact, bool Uniform>
       if constexpr (Uniform) {
         x = T::Round(X[j]);
       } else if constexpr (T::MERGE_MASKING) {
-        x = L.anRound[j] == 0 ? X[j] : T::RoundWhere(aRound[j], X[j]);
+        x = !EveryVectorRounds && L.anRound[j] == 0 ? X[j] : T::RoundWhere(aRound[j], X[j]);
       } else {
         // A vector of sections that all round, or that none does, needs no
         // blend; the branches go the same way in every step.
@@ -188,18 +194,20 @@ template <class T, int NV, bool Exact, bool Uniform>
           x = T::Select(aRound[j], X[j], T::Round(X[j]));
       }
       const V s1 = S1[j];
-      const V s2 = S2[j];
-      V w = T::Sub(T::Sub(x, T::Mul(T::Load(L.afA1[j]), s1)), T::Mul(T::Load(L.afA2[j]), s2));
+      // Both products of s2 first: its register is then free for w, so that
+      // the states change places without a move.
+      const V a2s2 = T::Mul(T::Load(L.afA2[j]), S2[j]);
+      const V b2s2 = T::Mul(T::Load(L.afB2[j]), S2[j]);
+      V w = T::Sub(T::Sub(x, T::Mul(T::Load(L.afA1[j]), s1)), a2s2);
       if constexpr (!Uniform) {
         if (L.anAlt[j] != 0) w = T::Add(w, T::Load(afAlt[j]));
       }
       if constexpr (Exact) w = T::Flush(w, aFlush[j]);
-      V y = T::Add(T::Add(T::Mul(T::Load(L.afB0[j]), w), T::Mul(T::Load(L.afB1[j]), s1)),
-                   T::Mul(T::Load(L.afB2[j]), s2));
+      V y = T::Add(T::Add(T::Mul(T::Load(L.afB0[j]), w), T::Mul(T::Load(L.afB1[j]), s1)), b2s2);
       if constexpr (Exact) y = T::Flush(y, aFlush[j]);
       if constexpr (Ramp) {
         const M active = T::Active(T::Sub(vStep, T::Load(L.afPosition[j])), vSamples);
-        S2[j] = T::Select(active, s2, s1);
+        S2[j] = T::Select(active, S2[j], s1);
         S1[j] = T::Select(active, s1, w);
       } else {
         S2[j] = s1;
@@ -224,6 +232,11 @@ template <class T, int NV, bool Exact, bool Uniform>
   const int nSteadyEnd = N > nSteadyBegin ? N : nSteadyBegin;
   int t = 0;
   for (; t < nSteadyBegin; ++t) step(t, std::true_type{});
+  // Two steps at a time: the states are back in their registers after two.
+  for (; t + 1 < nSteadyEnd; t += 2) {
+    step(t, std::false_type{});
+    step(t + 1, std::false_type{});
+  }
   for (; t < nSteadyEnd; ++t) step(t, std::false_type{});
   for (; t < nSteps; ++t) step(t, std::true_type{});
 
@@ -252,6 +265,8 @@ void _GroupDispatch(const SGroupJob& a_rJob) {
     _GroupRun<T, NV, true, false>(a_rJob, L);
   else if (L.bUniform)
     _GroupRun<T, NV, false, true>(a_rJob, L);
+  else if (T::MERGE_MASKING && L.bEveryVectorRounds)
+    _GroupRun<T, NV, false, false, T::MERGE_MASKING>(a_rJob, L);
   else
     _GroupRun<T, NV, false, false>(a_rJob, L);
 }
