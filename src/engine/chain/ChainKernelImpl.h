@@ -154,8 +154,13 @@ template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = fa
   // states and the values in flight stay in registers.
   M aRound[NV], aFlush[NV];
   V S1[NV], S2[NV], X[NV];
+  // Bit j: vector j rounds some lane, adds some term. One word each, so that
+  // the tests in every step need no load.
+  unsigned nRounding = 0, nAlternating = 0;
   _Unroll<NV>([&](auto J) __attribute__((always_inline)) {
     constexpr int j = decltype(J)::value;
+    nRounding |= L.anRound[j] != 0 ? 1u << j : 0u;
+    nAlternating |= L.anAlt[j] != 0 ? 1u << j : 0u;
     aRound[j] = T::MaskFromBits(L.anRound[j]);
     aFlush[j] = T::MaskFromBits(L.anFlush[j]);
     S1[j] = T::Load(L.afS1[j]);
@@ -182,7 +187,7 @@ template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = fa
       if constexpr (Uniform) {
         x = T::Round(X[j]);
       } else if constexpr (T::MERGE_MASKING) {
-        x = !EveryVectorRounds && L.anRound[j] == 0 ? X[j] : T::RoundWhere(aRound[j], X[j]);
+        x = !EveryVectorRounds && (nRounding & (1u << j)) == 0 ? X[j] : T::RoundWhere(aRound[j], X[j]);
       } else {
         // A vector of sections that all round, or that none does, needs no
         // blend; the branches go the same way in every step.
@@ -200,7 +205,7 @@ template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = fa
       const V b2s2 = T::Mul(T::Load(L.afB2[j]), S2[j]);
       V w = T::Sub(T::Sub(x, T::Mul(T::Load(L.afA1[j]), s1)), a2s2);
       if constexpr (!Uniform) {
-        if (L.anAlt[j] != 0) w = T::Add(w, T::Load(afAlt[j]));
+        if (nAlternating & (1u << j)) w = T::Add(w, T::Load(afAlt[j]));
       }
       if constexpr (Exact) w = T::Flush(w, aFlush[j]);
       V y = T::Add(T::Add(T::Mul(T::Load(L.afB0[j]), w), T::Mul(T::Load(L.afB1[j]), s1)), b2s2);
