@@ -45,16 +45,16 @@ struct TAvx512 {
     tiny = _mm512_mask_cmp_pd_mask(tiny, a, _mm512_setzero_pd(), _CMP_NEQ_OQ);
     return _mm512_mask_mov_pd(a, tiny, _mm512_setzero_pd());
   }
+  // Whether a <= b, a > b.
+  static M LessEqual(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+  static M Greater(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
   // Lanes whose sample index d lies in [0, n).
   static M Active(V d, V n) {
     return _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(d, _mm512_setzero_pd(), _CMP_GE_OQ), d, n, _CMP_LT_OQ);
   }
-  // The pair broadcast to every slot, and the slots of a_y moved up past
-  // the top one's: no index vector takes a register.
   static V ShiftIn(V a_y, const double* a_pPair) {
-    const __m512i pair =
-        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a_pPair)));
-    return _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xFF, _mm512_castpd_si512(a_y), pair, 6));
+    const __m512i idx = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 9, 8);
+    return _mm512_permutex2var_pd(a_y, idx, _mm512_castpd128_pd512(_mm_loadu_pd(a_pPair)));
   }
 };
 
@@ -66,13 +66,17 @@ struct TAvx512 {
 namespace Mavix::Chain {
 
 namespace {
-// Eight vectors of four sections: 32 registers hold each vector's two states
-// and the value in flight (24) and the temporaries of a step. Nine or ten
-// vectors spill: on an AVX-512 Xeon the chains of 36 and 65 sections (2x
-// order 4, 8x High Quality with the low cut) ran no faster in groups of nine
-// vectors (0.37 and 0.39 ns per section and channel-sample, against 0.37 and
-// 0.37 with eight at most). Six or fewer leave a step waiting on the latency
-// of one section rather than on the multiply and add pipes.
+// Nine vectors of four sections, so that the 36 sections of the 2x chain of
+// order 4 run as one group: the 32 registers hold each vector's two states
+// and the value in flight (27), the last vector's output and the
+// temporaries of a step; the coefficients stay memory operands. That fits
+// only because the states change places without a move (two steps at a
+// time). On a Zen 5 EPYC the 2x chain ran at 0.15 ns per section and
+// channel-sample so, against 0.21 as two groups of 18, whose steps of five
+// vectors wait on the latency of one section rather than on the multiply
+// pipes. (valignq with a broadcast pair instead of the permute, which saves
+// its index register, made the short High Quality groups 2 % slower and the
+// 2x chain no faster.)
 constexpr int k_nVectorsMax = 9;
 }
 

@@ -172,11 +172,18 @@ template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = fa
   const V vSamples = T::Set1(double(N));
   alignas(64) double afTap[W];
 
+  // Which bounds of its samples can leave a section idle in a step: none
+  // (the steady state), only the first (filling: t - p >= 0, so p <= t), only
+  // the last (draining: t - p < N, so p > t - N; lanes past the group's end
+  // then count as active, which changes only their states, never read), or
+  // both (blocks shorter than the group).
+  enum eRamp : int { Steady, Fill, Drain, Both };
   auto step = [&](int t, auto a_ramp) __attribute__((always_inline)) {
-    constexpr bool Ramp = decltype(a_ramp)::value;
+    constexpr eRamp Ramp = decltype(a_ramp)::value;
     const double(*const afAlt)[W] = (t & 1) ? L.afAltOdd : L.afAltEven;
     [[maybe_unused]] V vStep;
-    if constexpr (Ramp) vStep = T::Set1(double(t));
+    if constexpr (Ramp == Fill || Ramp == Both) vStep = T::Set1(double(t));
+    if constexpr (Ramp == Drain) vStep = T::Set1(double(t - N));
     // From the last vector down, so that each output can take the place of
     // the input that has just been used: the states and the values in flight
     // then fit the registers.
@@ -210,8 +217,14 @@ template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = fa
       if constexpr (Exact) w = T::Flush(w, aFlush[j]);
       V y = T::Add(T::Add(T::Mul(T::Load(L.afB0[j]), w), T::Mul(T::Load(L.afB1[j]), s1)), b2s2);
       if constexpr (Exact) y = T::Flush(y, aFlush[j]);
-      if constexpr (Ramp) {
-        const M active = T::Active(T::Sub(vStep, T::Load(L.afPosition[j])), vSamples);
+      if constexpr (Ramp != Steady) {
+        M active;
+        if constexpr (Ramp == Fill)
+          active = T::LessEqual(T::Load(L.afPosition[j]), vStep);
+        else if constexpr (Ramp == Drain)
+          active = T::Greater(T::Load(L.afPosition[j]), vStep);
+        else
+          active = T::Active(T::Sub(vStep, T::Load(L.afPosition[j])), vSamples);
         S2[j] = T::Select(active, S2[j], s1);
         S1[j] = T::Select(active, s1, w);
       } else {
@@ -225,7 +238,7 @@ template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = fa
         X[j + 1] = y;
     });
     const int nOut = t - nTap;
-    if (!Ramp || (nOut >= 0 && nOut < N)) {
+    if (Ramp == Steady || (nOut >= 0 && nOut < N)) {
       pfOut[2 * nOut] = afTap[2 * nTapSlot];
       pfOut[2 * nOut + 1] = afTap[2 * nTapSlot + 1];
     }
@@ -235,15 +248,20 @@ template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = fa
   const int nSteps = N + P - 1;
   const int nSteadyBegin = P - 1 < nSteps ? P - 1 : nSteps;
   const int nSteadyEnd = N > nSteadyBegin ? N : nSteadyBegin;
+  const int nFillEnd = N < nSteadyBegin ? N : nSteadyBegin;
+  using TFill = std::integral_constant<eRamp, Fill>;
+  using TSteady = std::integral_constant<eRamp, Steady>;
   int t = 0;
-  for (; t < nSteadyBegin; ++t) step(t, std::true_type{});
+  for (; t < nFillEnd; ++t) step(t, TFill{});
+  for (; t < nSteadyBegin; ++t) step(t, std::integral_constant<eRamp, Both>{});
   // Two steps at a time: the states are back in their registers after two.
   for (; t + 1 < nSteadyEnd; t += 2) {
-    step(t, std::false_type{});
-    step(t + 1, std::false_type{});
+    step(t, TSteady{});
+    step(t + 1, TSteady{});
   }
-  for (; t < nSteadyEnd; ++t) step(t, std::false_type{});
-  for (; t < nSteps; ++t) step(t, std::true_type{});
+  for (; t < nSteadyEnd; ++t) step(t, TSteady{});
+  // From here on t >= P - 1: no section waits for its first sample.
+  for (; t < nSteps; ++t) step(t, std::integral_constant<eRamp, Drain>{});
 
   _Unroll<NV>([&](auto J) __attribute__((always_inline)) {
     constexpr int j = decltype(J)::value;
