@@ -12,7 +12,8 @@
 //                    every block)
 //   3_kernel_chain   every section of the configuration, grouped as the
 //                    fused chain groups them (partly filled groups, mixed
-//                    vectors, the hand-over between groups)
+//                    vectors, the hand-over between groups); the label
+//                    gives the groups' sizes
 //   4_fused_chain    the fused chain with its sections described once:
 //                    zero-stuffing and decimation, the subnormal check, the
 //                    end-of-block flushes
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Automation.h"
@@ -146,6 +148,13 @@ class CKernelRun {
     }
     _eArrange = Mavix::Chain::ePrepare::Nothing;
     benchmark::DoNotOptimize(pfSource[0]);
+  }
+
+  // The sizes of the groups, as "16+32+16".
+  std::string Groups() const {
+    std::string s;
+    for (int n = 0; n < _nGroups; ++n) s += (n > 0 ? "+" : "") + std::to_string(_anGroupSizes[n]);
+    return s;
   }
 
  private:
@@ -265,7 +274,8 @@ void _Breakdown(benchmark::State& a_rState, SConfig a_c, eStep a_eStep, eKernelP
       return;
     }
     case eStep::KernelChain: {
-      CKernelRun run(_ChainSections(a_c), nMax, nSamples);
+      CKernelRun run(_ChainSections(a_c), Mavix::Chain::GroupSectionsMax(a_ePath), nSamples);
+      a_rState.SetLabel("groups " + run.Groups());
       _Time(a_rState, [&] { run.Run(pfnRun); }, a_c.nBlock, 2.0 * a_c.nFactor * _Sections(a_c), fLimit);
       return;
     }

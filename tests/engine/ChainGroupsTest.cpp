@@ -45,27 +45,39 @@ std::vector<int> _Plan(const std::vector<SSection>& a_sections, int a_nGroupMax)
 
 TEST(ChainGroups, WideVectorsKeepTheCascadesApart) {
   struct SCase {
-    int nCascade, nBands;
+    int nGroupMax, nCascade, nBands;
     bool bLowCut;
     std::vector<int> expected;
   };
   const SCase aCases[] = {
-      {0, 32, false, {32}},             // 1x
-      {0, 32, true, {17, 16}},          // 1x with the low cut: even halves
-      {2, 32, false, {18, 18}},         // order 4: short cascades join the bands
-      {16, 32, false, {16, 32, 16}},    // High Quality
-      {16, 32, true, {16, 32, 17}},     // the low cut moves on to the down cascade
-      {16, 5, false, {16 + 5, 16}},     // a few bands join the up cascade
-      {16, 0, false, {16, 16}},         // all bands at 0 dB
+      // Groups of at most 32 sections.
+      {32, 0, 32, false, {32}},             // 1x
+      {32, 0, 32, true, {17, 16}},          // 1x with the low cut: even halves
+      {32, 2, 32, false, {18, 18}},         // order 4: short cascades join the bands
+      {32, 16, 32, false, {16, 32, 16}},    // High Quality
+      {32, 16, 32, true, {16, 32, 17}},     // the low cut moves on to the down cascade
+      {32, 16, 5, false, {16 + 5, 16}},     // a few bands join the up cascade
+      {32, 16, 0, false, {16, 16}},         // all bands at 0 dB
+      // Groups of at most 36 (AVX-512): the whole order-4 chain is one group,
+      // the cascades of High Quality still get groups of their own.
+      {36, 0, 32, false, {32}},
+      {36, 0, 32, true, {33}},
+      {36, 2, 32, false, {36}},
+      {36, 2, 32, true, {19, 18}},
+      {36, 16, 32, false, {16, 32, 16}},
+      {36, 16, 32, true, {16, 33, 16}},
+      {36, 16, 5, false, {16 + 5, 16}},
+      {36, 16, 0, false, {16, 16}},
   };
   for (const SCase& c : aCases) {
-    EXPECT_EQ(_Plan(_Chain(c.nCascade, c.nBands, c.bLowCut), 32), c.expected)
-        << c.nCascade << " cascade sections, " << c.nBands << " bands" << (c.bLowCut ? ", low cut" : "");
+    EXPECT_EQ(_Plan(_Chain(c.nCascade, c.nBands, c.bLowCut), c.nGroupMax), c.expected)
+        << "at most " << c.nGroupMax << ": " << c.nCascade << " cascade sections, " << c.nBands << " bands"
+        << (c.bLowCut ? ", low cut" : "");
   }
 }
 
 TEST(ChainGroups, EverySectionInOneGroupWithinTheLimits) {
-  for (int nGroupMax : {5, 10, 32}) {
+  for (int nGroupMax : {5, 10, 32, 36}) {
     for (int nCascade : {0, 2, 16}) {
       for (int nBands = 0; nBands <= 32; ++nBands) {
         for (bool bLowCut : {false, true}) {

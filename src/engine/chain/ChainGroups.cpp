@@ -34,8 +34,10 @@ int GroupsPlan(const SSection* a_pSections, int a_nSections, int a_nGroupMax, in
   }
 
   // Stretches too short to fill half a group join the one before them (the
-  // first joins the next).
-  const int nShort = a_nGroupMax / 2;
+  // first joins the next). Half of 32 at most: where a group takes 36
+  // sections (AVX-512), the 16-section cascades of High Quality still keep
+  // groups of their own.
+  const int nShort = std::min(a_nGroupMax, 32) / 2;
   int nKept = 0;
   for (int i = 0; i < nStretches; ++i) {
     if (nKept > 0 && (anStretch[i] < nShort || anStretch[nKept - 1] < nShort))

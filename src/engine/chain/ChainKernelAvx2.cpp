@@ -34,6 +34,9 @@ struct TAvx2 {
                                  _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_NEQ_OQ));
     return _mm256_andnot_pd(tiny, a);
   }
+  // Whether a <= b, a > b.
+  static M LessEqual(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+  static M Greater(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
   static M Active(V d, V n) {
     return _mm256_and_pd(_mm256_cmp_pd(d, _mm256_setzero_pd(), _CMP_GE_OQ), _mm256_cmp_pd(d, n, _CMP_LT_OQ));
   }

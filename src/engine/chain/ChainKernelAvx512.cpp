@@ -45,6 +45,9 @@ struct TAvx512 {
     tiny = _mm512_mask_cmp_pd_mask(tiny, a, _mm512_setzero_pd(), _CMP_NEQ_OQ);
     return _mm512_mask_mov_pd(a, tiny, _mm512_setzero_pd());
   }
+  // Whether a <= b, a > b.
+  static M LessEqual(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+  static M Greater(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
   // Lanes whose sample index d lies in [0, n).
   static M Active(V d, V n) {
     return _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(d, _mm512_setzero_pd(), _CMP_GE_OQ), d, n, _CMP_LT_OQ);
@@ -63,14 +66,18 @@ struct TAvx512 {
 namespace Mavix::Chain {
 
 namespace {
-// Eight vectors of four sections: 32 registers hold each vector's two states
-// and the value in flight (24) and the temporaries of a step. Nine or ten
-// vectors spill: on an AVX-512 Xeon the chains of 36 and 65 sections (2x
-// order 4, 8x High Quality with the low cut) ran no faster in groups of nine
-// vectors (0.37 and 0.39 ns per section and channel-sample, against 0.37 and
-// 0.37 with eight at most). Six or fewer leave a step waiting on the latency
-// of one section rather than on the multiply and add pipes.
-constexpr int k_nVectorsMax = 8;
+// Nine vectors of four sections, so that the 36 sections of the 2x chain of
+// order 4 run as one group: the 32 registers hold each vector's two states
+// and the value in flight (27), the last vector's output and the
+// temporaries of a step; the coefficients stay memory operands. That fits
+// only because the states change places without a move (two steps at a
+// time). On a Zen 5 EPYC the 2x chain ran at 0.15 ns per section and
+// channel-sample so, against 0.21 as two groups of 18, whose steps of five
+// vectors wait on the latency of one section rather than on the multiply
+// pipes. (valignq with a broadcast pair instead of the permute, which saves
+// its index register, made the short High Quality groups 2 % slower and the
+// 2x chain no faster.)
+constexpr int k_nVectorsMax = 9;
 }
 
 void GroupRunAvx512(const SGroupJob& a_rJob) { _GroupDispatch<TAvx512, k_nVectorsMax>(a_rJob); }

@@ -44,6 +44,8 @@ struct SGroupLayout {
 
   // Whether every section rounds its input and none has an alternating term.
   bool bUniform;
+  // Whether every vector has a section that rounds its input.
+  bool bEveryVectorRounds;
 
   // What stays while the sections stay: places, flags, and the coefficients
   // (zero in lanes past the group's end).
@@ -71,6 +73,8 @@ struct SGroupLayout {
         }
       }
     }
+    bEveryVectorRounds = true;
+    for (int j = 0; j < NV; ++j) bEveryVectorRounds = bEveryVectorRounds && anRound[j] != 0;
     CoefficientsPrepare(a_rJob);
   }
 
@@ -128,7 +132,9 @@ struct SGroupLayout {
 
 // Uniform: every section of the group rounds its input and none has an
 // alternating term (a group of bands), which saves the masks and the adds.
-template <class T, int NV, bool Exact, bool Uniform>
+// EveryVectorRounds (with merge-masking): no vector skips the rounding, which
+// saves the tests of the flags in every step.
+template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = false>
 [[gnu::noinline]] void _GroupRun(const SGroupJob& a_rJob, SGroupLayout<T, NV>& L) {
   using V = typename T::V;
   using M = typename T::M;
@@ -148,8 +154,13 @@ template <class T, int NV, bool Exact, bool Uniform>
   // states and the values in flight stay in registers.
   M aRound[NV], aFlush[NV];
   V S1[NV], S2[NV], X[NV];
+  // Bit j: vector j rounds some lane, adds some term. One word each, so that
+  // the tests in every step need no load.
+  unsigned nRounding = 0, nAlternating = 0;
   _Unroll<NV>([&](auto J) __attribute__((always_inline)) {
     constexpr int j = decltype(J)::value;
+    nRounding |= L.anRound[j] != 0 ? 1u << j : 0u;
+    nAlternating |= L.anAlt[j] != 0 ? 1u << j : 0u;
     aRound[j] = T::MaskFromBits(L.anRound[j]);
     aFlush[j] = T::MaskFromBits(L.anFlush[j]);
     S1[j] = T::Load(L.afS1[j]);
@@ -161,11 +172,18 @@ template <class T, int NV, bool Exact, bool Uniform>
   const V vSamples = T::Set1(double(N));
   alignas(64) double afTap[W];
 
+  // Which bounds of its samples can leave a section idle in a step: none
+  // (the steady state), only the first (filling: t - p >= 0, so p <= t), only
+  // the last (draining: t - p < N, so p > t - N; lanes past the group's end
+  // then count as active, which changes only their states, never read), or
+  // both (blocks shorter than the group).
+  enum eRamp : int { Steady, Fill, Drain, Both };
   auto step = [&](int t, auto a_ramp) __attribute__((always_inline)) {
-    constexpr bool Ramp = decltype(a_ramp)::value;
+    constexpr eRamp Ramp = decltype(a_ramp)::value;
     const double(*const afAlt)[W] = (t & 1) ? L.afAltOdd : L.afAltEven;
     [[maybe_unused]] V vStep;
-    if constexpr (Ramp) vStep = T::Set1(double(t));
+    if constexpr (Ramp == Fill || Ramp == Both) vStep = T::Set1(double(t));
+    if constexpr (Ramp == Drain) vStep = T::Set1(double(t - N));
     // From the last vector down, so that each output can take the place of
     // the input that has just been used: the states and the values in flight
     // then fit the registers.
@@ -176,7 +194,7 @@ template <class T, int NV, bool Exact, bool Uniform>
       if constexpr (Uniform) {
         x = T::Round(X[j]);
       } else if constexpr (T::MERGE_MASKING) {
-        x = L.anRound[j] == 0 ? X[j] : T::RoundWhere(aRound[j], X[j]);
+        x = !EveryVectorRounds && (nRounding & (1u << j)) == 0 ? X[j] : T::RoundWhere(aRound[j], X[j]);
       } else {
         // A vector of sections that all round, or that none does, needs no
         // blend; the branches go the same way in every step.
@@ -188,18 +206,26 @@ template <class T, int NV, bool Exact, bool Uniform>
           x = T::Select(aRound[j], X[j], T::Round(X[j]));
       }
       const V s1 = S1[j];
-      const V s2 = S2[j];
-      V w = T::Sub(T::Sub(x, T::Mul(T::Load(L.afA1[j]), s1)), T::Mul(T::Load(L.afA2[j]), s2));
+      // Both products of s2 first: its register is then free for w, so that
+      // the states change places without a move.
+      const V a2s2 = T::Mul(T::Load(L.afA2[j]), S2[j]);
+      const V b2s2 = T::Mul(T::Load(L.afB2[j]), S2[j]);
+      V w = T::Sub(T::Sub(x, T::Mul(T::Load(L.afA1[j]), s1)), a2s2);
       if constexpr (!Uniform) {
-        if (L.anAlt[j] != 0) w = T::Add(w, T::Load(afAlt[j]));
+        if (nAlternating & (1u << j)) w = T::Add(w, T::Load(afAlt[j]));
       }
       if constexpr (Exact) w = T::Flush(w, aFlush[j]);
-      V y = T::Add(T::Add(T::Mul(T::Load(L.afB0[j]), w), T::Mul(T::Load(L.afB1[j]), s1)),
-                   T::Mul(T::Load(L.afB2[j]), s2));
+      V y = T::Add(T::Add(T::Mul(T::Load(L.afB0[j]), w), T::Mul(T::Load(L.afB1[j]), s1)), b2s2);
       if constexpr (Exact) y = T::Flush(y, aFlush[j]);
-      if constexpr (Ramp) {
-        const M active = T::Active(T::Sub(vStep, T::Load(L.afPosition[j])), vSamples);
-        S2[j] = T::Select(active, s2, s1);
+      if constexpr (Ramp != Steady) {
+        M active;
+        if constexpr (Ramp == Fill)
+          active = T::LessEqual(T::Load(L.afPosition[j]), vStep);
+        else if constexpr (Ramp == Drain)
+          active = T::Greater(T::Load(L.afPosition[j]), vStep);
+        else
+          active = T::Active(T::Sub(vStep, T::Load(L.afPosition[j])), vSamples);
+        S2[j] = T::Select(active, S2[j], s1);
         S1[j] = T::Select(active, s1, w);
       } else {
         S2[j] = s1;
@@ -212,7 +238,7 @@ template <class T, int NV, bool Exact, bool Uniform>
         X[j + 1] = y;
     });
     const int nOut = t - nTap;
-    if (!Ramp || (nOut >= 0 && nOut < N)) {
+    if (Ramp == Steady || (nOut >= 0 && nOut < N)) {
       pfOut[2 * nOut] = afTap[2 * nTapSlot];
       pfOut[2 * nOut + 1] = afTap[2 * nTapSlot + 1];
     }
@@ -222,10 +248,20 @@ template <class T, int NV, bool Exact, bool Uniform>
   const int nSteps = N + P - 1;
   const int nSteadyBegin = P - 1 < nSteps ? P - 1 : nSteps;
   const int nSteadyEnd = N > nSteadyBegin ? N : nSteadyBegin;
+  const int nFillEnd = N < nSteadyBegin ? N : nSteadyBegin;
+  using TFill = std::integral_constant<eRamp, Fill>;
+  using TSteady = std::integral_constant<eRamp, Steady>;
   int t = 0;
-  for (; t < nSteadyBegin; ++t) step(t, std::true_type{});
-  for (; t < nSteadyEnd; ++t) step(t, std::false_type{});
-  for (; t < nSteps; ++t) step(t, std::true_type{});
+  for (; t < nFillEnd; ++t) step(t, TFill{});
+  for (; t < nSteadyBegin; ++t) step(t, std::integral_constant<eRamp, Both>{});
+  // Two steps at a time: the states are back in their registers after two.
+  for (; t + 1 < nSteadyEnd; t += 2) {
+    step(t, TSteady{});
+    step(t + 1, TSteady{});
+  }
+  for (; t < nSteadyEnd; ++t) step(t, TSteady{});
+  // From here on t >= P - 1: no section waits for its first sample.
+  for (; t < nSteps; ++t) step(t, std::integral_constant<eRamp, Drain>{});
 
   _Unroll<NV>([&](auto J) __attribute__((always_inline)) {
     constexpr int j = decltype(J)::value;
@@ -252,6 +288,8 @@ void _GroupDispatch(const SGroupJob& a_rJob) {
     _GroupRun<T, NV, true, false>(a_rJob, L);
   else if (L.bUniform)
     _GroupRun<T, NV, false, true>(a_rJob, L);
+  else if (T::MERGE_MASKING && L.bEveryVectorRounds)
+    _GroupRun<T, NV, false, false, T::MERGE_MASKING>(a_rJob, L);
   else
     _GroupRun<T, NV, false, false>(a_rJob, L);
 }

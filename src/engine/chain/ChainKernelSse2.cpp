@@ -34,6 +34,9 @@ struct TSse2 {
                               _mm_cmpneq_pd(a, _mm_setzero_pd()));
     return _mm_andnot_pd(tiny, a);
   }
+  // Whether a <= b, a > b.
+  static M LessEqual(V a, V b) { return _mm_cmple_pd(a, b); }
+  static M Greater(V a, V b) { return _mm_cmpgt_pd(a, b); }
   static M Active(V d, V n) { return _mm_and_pd(_mm_cmpge_pd(d, _mm_setzero_pd()), _mm_cmplt_pd(d, n)); }
   static V ShiftIn(V, const double* a_pPair) { return _mm_loadu_pd(a_pPair); }
 };
