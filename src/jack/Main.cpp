@@ -263,8 +263,9 @@ int CProgram::_Loop() {
       return 0;
     }
     if (_pJack->ServerGone()) return k_nExitFailure;
-    if (_pNsm) _SessionServe();
     if (_pWindow && !_pWindow->Idle()) return 0;
+    // After the window's events: a save takes what the user did last.
+    if (_pNsm) _SessionServe();
     const std::string szStatus = _Status(*_pJack);
     if (szStatus != szLastStatus) {
       szLastStatus = szStatus;

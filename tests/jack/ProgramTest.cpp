@@ -340,15 +340,13 @@ std::optional<std::string> SessionOpen(CSessionManager& a_rManager, const CProgr
     EXPECT_EQ(oAnnounce->vszArgs[4], "2");
     EXPECT_EQ(oAnnounce->vszArgs[5], std::to_string(a_rProgram.Pid()));
   }
-  EXPECT_TRUE(a_rManager.Send("/reply", "ssss", {"/nsm/server/announce", "Welcome", "Test session", ":server-control:"}));
-  EXPECT_TRUE(a_rManager.Send("/nsm/client/open", "sss", {a_rszPath, "Mavix Graviq", "nTEST"}));
-  const std::optional<SOscMessage> oReply = a_rManager.Await("/reply", "/nsm/client/open");
-  if (!oReply || oReply->vszArgs.size() != 2) {
+  const std::optional<std::string> oszReply = a_rManager.Open(a_rszPath, "nTEST");
+  if (!oszReply) {
     ADD_FAILURE() << "no reply to the open: " << a_rProgram.Errors();
     return std::nullopt;
   }
   EXPECT_TRUE(a_rManager.Await("/nsm/client/is_clean")) << "clean after the open";
-  return oReply->vszArgs[1];
+  return oszReply;
 }
 
 }  // namespace

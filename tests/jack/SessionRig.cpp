@@ -77,6 +77,15 @@ std::optional<SOscMessage> CSessionManager::Await(const std::string& a_rszPath, 
   }
 }
 
+std::optional<std::string> CSessionManager::Open(const std::string& a_rszPath, const std::string& a_rszClientId) {
+  if (!Send("/reply", "ssss", {"/nsm/server/announce", "Welcome", "Test session", ":server-control:"}) ||
+      !Send("/nsm/client/open", "sss", {a_rszPath, "Mavix Graviq", a_rszClientId}))
+    return std::nullopt;
+  const std::optional<SOscMessage> oReply = Await("/reply", "/nsm/client/open");
+  if (!oReply || oReply->vszArgs.size() != 2) return std::nullopt;
+  return oReply->vszArgs[1];
+}
+
 bool CSessionManager::Send(const std::string& a_rszPath, const std::string& a_rszTypes,
                            const std::vector<std::string>& a_rvszArgs) {
   if (!_bClientKnown || a_rszTypes.size() != a_rvszArgs.size()) return false;

@@ -34,6 +34,9 @@ class CSessionManager {
                                    std::chrono::milliseconds a_timeout = std::chrono::seconds(15));
   // Everything received so far.
   const std::vector<SOscMessage>& Received() const { return _vReceived; }
+  // Welcomes the client that announced itself and has it open the session
+  // files at a_rszPath as a_rszClientId; the message of its reply, or nothing.
+  std::optional<std::string> Open(const std::string& a_rszPath, const std::string& a_rszClientId);
   // Sends to the client; a_rszTypes of 's' and 'i' only.
   bool Send(const std::string& a_rszPath, const std::string& a_rszTypes, const std::vector<std::string>& a_rvszArgs);
 
