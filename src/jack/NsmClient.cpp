@@ -13,6 +13,10 @@ const char* _Path(CNsmClient::eRequest a_eRequest) {
   return a_eRequest == CNsmClient::eRequest::Open ? "/nsm/client/open" : "/nsm/client/save";
 }
 
+// liblo's arguments lie at the message's 4-byte steps, not where an lo_arg
+// would be aligned: the string is read where it lies, not through the union.
+const char* _String(const lo_arg* a_pArg) { return reinterpret_cast<const char*>(a_pArg); }
+
 // The program says in its own words what went wrong.
 void _Quiet(int, const char*, const char*) {}
 
@@ -76,7 +80,7 @@ void CNsmClient::DirtySet(bool a_bDirty) {
 
 int CNsmClient::_OnOpen(const char*, const char*, lo_arg** a_ppArgs, int, lo_message, void* a_pThis) {
   static_cast<CNsmClient*>(a_pThis)->_dRequests.push_back(
-      {eRequest::Open, &a_ppArgs[0]->s, &a_ppArgs[1]->s, &a_ppArgs[2]->s});
+      {eRequest::Open, _String(a_ppArgs[0]), _String(a_ppArgs[1]), _String(a_ppArgs[2])});
   return 0;
 }
 
@@ -86,8 +90,8 @@ int CNsmClient::_OnSave(const char*, const char*, lo_arg**, int, lo_message, voi
 }
 
 int CNsmClient::_OnError(const char*, const char*, lo_arg** a_ppArgs, int, lo_message, void* a_pThis) {
-  if (std::string(&a_ppArgs[0]->s) == "/nsm/server/announce")
-    static_cast<CNsmClient*>(a_pThis)->_oszRefusal = &a_ppArgs[2]->s;
+  if (std::string(_String(a_ppArgs[0])) == "/nsm/server/announce")
+    static_cast<CNsmClient*>(a_pThis)->_oszRefusal = _String(a_ppArgs[2]);
   return 0;
 }
 

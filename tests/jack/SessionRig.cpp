@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace MavixTest {
 
@@ -51,9 +53,14 @@ void CSessionManager::_Read(std::chrono::milliseconds a_timeout) {
   lo_arg** ppArgs = lo_message_get_argv(message);
   for (size_t i = 0; i < received.szTypes.size(); ++i) {
     const char chType = received.szTypes[i];
-    if (chType == 's') received.vszArgs.emplace_back(&ppArgs[i]->s);
-    else if (chType == 'i') received.vszArgs.push_back(std::to_string(ppArgs[i]->i));
-    else received.vszArgs.push_back(std::string("?") + chType);
+    // Read where they lie: liblo does not align them as an lo_arg.
+    if (chType == 's') {
+      received.vszArgs.emplace_back(reinterpret_cast<const char*>(ppArgs[i]));
+    } else if (chType == 'i') {
+      int32_t n = 0;
+      std::memcpy(&n, ppArgs[i], sizeof n);
+      received.vszArgs.push_back(std::to_string(n));
+    } else received.vszArgs.push_back(std::string("?") + chType);
   }
   lo_message_free(message);
   _vReceived.push_back(received);
