@@ -13,7 +13,7 @@ packages=(
   libx11-dev libxtst-dev xvfb xauth
   python3 python3-scipy python3-numpy
   lv2-dev liblilv-dev lilv-utils sordi jalv jackd2 ardour
-  libjack-jackd2-dev
+  libjack-jackd2-dev liblo-dev
   sox ffmpeg
   groff-base bash-completion git
   debhelper dpkg-dev lintian debootstrap

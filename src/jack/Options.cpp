@@ -29,7 +29,9 @@ const char* UsageText() {
          "  --no-gui           run without a window\n"
          "  -v, --verbose      report rate, buffer size and xruns\n"
          "  -h, --help         show this help\n"
-         "  --version          show the version\n";
+         "  --version          show the version\n"
+         "\n"
+         "Started by a session manager (NSM_URL set), the session keeps the state.\n";
 }
 
 SOptionsParse OptionsParse(const std::vector<std::string>& a_rvszArgs) {

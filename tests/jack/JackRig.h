@@ -57,6 +57,7 @@ class CProgramRun {
               const std::map<std::string, std::string>& a_rmEnvironment, const std::string& a_rszFolder);
   ~CProgramRun();
   void Signal(int a_nSignal);
+  pid_t Pid() const { return _pid; }
   // The exit status, or nothing when it has not ended in time (it is killed then).
   std::optional<int> Wait(std::chrono::milliseconds a_timeout = std::chrono::seconds(20));
   std::string Output() const { return TextRead(_szOut); }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mavix-graviq as a user runs it, under a private JACK server: its audio
 // against the VST module's for the same setting and block size, the state
-// file across runs, signals, the server going away and the errors of a live
-// system.
+// file across runs, signals, the server going away, the errors of a live
+// system and a session manager's client.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "JackRig.h"
+#include "SessionRig.h"
 #include "PluginHost.h"
 #include "patch/TXPFormat.h"
 #include "patch/TXPReader.h"
@@ -149,7 +150,8 @@ class JackProgram : public testing::Test {
 
   std::string ServerName() const { return _pServer ? _pServer->Name() : "mavix-test-none-" + std::to_string(getpid()); }
 
-  std::unique_ptr<CProgramRun> Start(std::vector<std::string> a_vszArgs, bool a_bGui = false) {
+  std::unique_ptr<CProgramRun> Start(std::vector<std::string> a_vszArgs, bool a_bGui = false,
+                                     const std::string& a_rszSessionUrl = {}) {
     if (!a_bGui) a_vszArgs.insert(a_vszArgs.begin(), "--no-gui");
     a_vszArgs.insert(a_vszArgs.begin(), {"--verbose", "--name", "mavix"});
     // When the server goes first, the program leaves the library's thread
@@ -162,6 +164,7 @@ class JackProgram : public testing::Test {
                                            {"XDG_CONFIG_HOME", _scratch.Path() + "/config"},
                                            {"HOME", _scratch.Path()},
                                            {"DISPLAY", ""},
+                                           {"NSM_URL", a_rszSessionUrl},
                                            {"TSAN_OPTIONS", std::string(szTsan ? szTsan : "") + " report_thread_leaks=0"}},
         _scratch.Path());
   }
@@ -172,10 +175,10 @@ class JackProgram : public testing::Test {
   // Plays the signal through the running program and checks what comes back.
   // Without a setting there is no glide to wait for.
   void ThroughProgramMatches(const std::array<std::vector<float>, 2>& a_rExpected, std::optional<uint32_t> a_nResize = {},
-                             bool a_bSettle = true) {
+                             bool a_bSettle = true, const std::string& a_rszClient = "mavix") {
     CTestClient client(ServerName());
     ASSERT_TRUE(client.Opened());
-    ASSERT_TRUE(client.ConnectProgram("mavix")) << _pProgram->Errors();
+    ASSERT_TRUE(client.ConnectProgram(a_rszClient)) << _pProgram->Errors();
     if (a_nResize) {
       ASSERT_TRUE(client.BufferSizeSet(*a_nResize));
       ASSERT_TRUE(PollUntil([&] { return _pProgram->Output().find(" " + std::to_string(*a_nResize) + " frames") !=
@@ -315,4 +318,105 @@ TEST_F(JackProgram, MisuseExitsWithTwo) {
     EXPECT_EQ(_pProgram->Wait(), 2) << rvszArgs[0];
     EXPECT_NE(_pProgram->Errors().find("--help"), std::string::npos);
   }
+}
+
+namespace {
+
+// The program announced to the manager and was told to open a_rszPath as the
+// client nTEST; the open's reply message, or nothing (a failure is recorded).
+std::optional<std::string> SessionOpen(CSessionManager& a_rManager, const CProgramRun& a_rProgram,
+                                       const std::string& a_rszPath) {
+  const std::optional<SOscMessage> oAnnounce = a_rManager.Await("/nsm/server/announce");
+  if (!oAnnounce) {
+    ADD_FAILURE() << "no announce: " << a_rProgram.Errors();
+    return std::nullopt;
+  }
+  EXPECT_EQ(oAnnounce->szTypes, "sssiii");
+  if (oAnnounce->vszArgs.size() == 6) {
+    EXPECT_EQ(oAnnounce->vszArgs[0], "Mavix Graviq");
+    EXPECT_NE(oAnnounce->vszArgs[1].find(":dirty:"), std::string::npos) << oAnnounce->vszArgs[1];
+    EXPECT_EQ(oAnnounce->vszArgs[2], "mavix-graviq");
+    EXPECT_EQ(oAnnounce->vszArgs[3], "1");
+    EXPECT_EQ(oAnnounce->vszArgs[4], "2");
+    EXPECT_EQ(oAnnounce->vszArgs[5], std::to_string(a_rProgram.Pid()));
+  }
+  const std::optional<std::string> oszReply = a_rManager.Open(a_rszPath, "nTEST");
+  if (!oszReply) {
+    ADD_FAILURE() << "no reply to the open: " << a_rProgram.Errors();
+    return std::nullopt;
+  }
+  EXPECT_TRUE(a_rManager.Await("/nsm/client/is_clean")) << "clean after the open";
+  return oszReply;
+}
+
+}  // namespace
+
+// Under a session manager the session's file holds the setting and the
+// client id names the JACK client; a save writes the file, and the quit
+// leaves it to the saves the manager asked for.
+TEST_F(JackProgram, SessionOpensSavesAndQuitsWithoutSaving) {
+  CSessionManager manager;
+  ASSERT_TRUE(manager.Ready());
+  ServerStart(256);
+  const std::string szPrefix = Scratch("session/Mavix Graviq.nTEST");
+  const std::string szFile = szPrefix + ".txp";
+  TextWrite(szFile, SettingText());
+  // What the session gives wins over the command line's state.
+  TextWrite(Scratch("other.txp"), Mavix::TXP::OwnHeaderLines(false));
+  _pProgram = Start({"--state", Scratch("other.txp")}, false, manager.Url());
+  ASSERT_TRUE(SessionOpen(manager, *_pProgram, szPrefix));
+  ThroughProgramMatches(Reference(SettingText(), {256}), {}, true, "nTEST");
+
+  fs::remove(szFile);
+  ASSERT_TRUE(manager.Send("/nsm/client/save", "", {}));
+  EXPECT_TRUE(manager.Await("/reply", "/nsm/client/save")) << _pProgram->Errors();
+  EXPECT_EQ(TextRead(szFile), SettingText());
+  // Written by temporary file and rename: nothing else is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Scratch("session")), fs::directory_iterator()), 1);
+
+  TextWrite(szFile, "left as it was\n");
+  _pProgram->Signal(SIGTERM);
+  EXPECT_EQ(_pProgram->Wait(), 0) << _pProgram->Errors();
+  EXPECT_EQ(TextRead(szFile), "left as it was\n");
+  EXPECT_FALSE(fs::exists(StatePath()));
+  EXPECT_EQ(TextRead(Scratch("other.txp")), Mavix::TXP::OwnHeaderLines(false));
+  for (const SOscMessage& rMessage : manager.Received())
+    EXPECT_NE(rMessage.szPath, "/nsm/client/is_dirty") << "nothing changed the setting";
+}
+
+// A garbled session file is kept as .bad, the open says so and the defaults
+// run; the next save writes the defaults in its place.
+TEST_F(JackProgram, SessionGarbledStateIsKeptAsBadAndTheDefaultsRun) {
+  CSessionManager manager;
+  ASSERT_TRUE(manager.Ready());
+  ServerStart(256);
+  const std::string szPrefix = Scratch("session/Mavix Graviq.nTEST");
+  TextWrite(szPrefix + ".txp", "<garbled>\n");
+  _pProgram = Start({}, false, manager.Url());
+  const std::optional<std::string> oszOpened = SessionOpen(manager, *_pProgram, szPrefix);
+  ASSERT_TRUE(oszOpened);
+  EXPECT_NE(oszOpened->find(".bad"), std::string::npos) << *oszOpened;
+  EXPECT_EQ(TextRead(szPrefix + ".txp.bad"), "<garbled>\n");
+  ThroughProgramMatches({Signal(0), Signal(1)}, {}, false, "nTEST");
+  ASSERT_TRUE(manager.Send("/nsm/client/save", "", {}));
+  EXPECT_TRUE(manager.Await("/reply", "/nsm/client/save")) << _pProgram->Errors();
+  EXPECT_TRUE(Mavix::TXP::PatchRead(TextRead(szPrefix + ".txp"), Mavix::TXP::eStrictness::Strict).bTaken);
+  _pProgram->Signal(SIGTERM);
+  EXPECT_EQ(_pProgram->Wait(), 0) << _pProgram->Errors();
+}
+
+// A manager that refuses the program, or an NSM_URL that is no address, ends it
+// with status 1 and a message; no JACK server is needed to get there.
+TEST_F(JackProgram, SessionRefusedOrUnreachableExitsWithOne) {
+  CSessionManager manager;
+  ASSERT_TRUE(manager.Ready());
+  _pProgram = Start({}, false, manager.Url());
+  ASSERT_TRUE(manager.Await("/nsm/server/announce")) << _pProgram->Errors();
+  ASSERT_TRUE(manager.Send("/error", "sis", {"/nsm/server/announce", "-2", "Incompatible API version"}));
+  EXPECT_EQ(_pProgram->Wait(), 1);
+  EXPECT_NE(_pProgram->Errors().find("Incompatible API version"), std::string::npos) << _pProgram->Errors();
+
+  _pProgram = Start({}, false, "no address");
+  EXPECT_EQ(_pProgram->Wait(), 1);
+  EXPECT_NE(_pProgram->Errors().find("NSM_URL"), std::string::npos) << _pProgram->Errors();
 }

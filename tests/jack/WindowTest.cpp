@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mavix-graviq's window under a private Xvfb and a private JACK server: its
 // title and class, a drag on a fader that reaches the audio and the saved
-// state, and the close button that quits with the state saved.
+// state, and the close button that quits with the state saved; under a
+// session manager, the drag that makes the session dirty and its save.
 
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib's macros (None, Bool) clash with its names.
@@ -11,10 +12,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "JackRig.h"
+#include "SessionRig.h"
 #include "XTestInput.h"
 #include "XvfbServer.h"
 #include "editor/x11/EditorLayout.h"
@@ -45,6 +48,9 @@ class JackWindow : public testing::Test {
     if (!XTestAvailable(_pX)) GTEST_SKIP() << "no XTest on the server";
     _pServer = std::make_unique<CJackServer>(256, _scratch.Path());
     ASSERT_TRUE(_pServer->Running());
+  }
+
+  void ProgramStart(const std::string& a_rszSessionUrl = {}) {
     _pProgram = std::make_unique<CProgramRun>(
         MAVIX_JACK_PROGRAM, std::vector<std::string>{"--name", "mavix"},
         std::map<std::string, std::string>{{"JACK_DEFAULT_SERVER", _pServer->Name()},
@@ -52,8 +58,12 @@ class JackWindow : public testing::Test {
                                            {"XDG_CONFIG_HOME", _scratch.Path() + "/config"},
                                            {"HOME", _scratch.Path()},
                                            {"DISPLAY", _xvfb.Name()},
+                                           {"NSM_URL", a_rszSessionUrl},
                                            {"ASAN_OPTIONS", AsanOptions()}},
         _scratch.Path());
+  }
+
+  void WindowWait() {
     ASSERT_TRUE(PollUntil([&] { return (_window = ProgramWindow()) != 0; }, std::chrono::seconds(15)))
         << _pProgram->Errors();
     ASSERT_TRUE(PollUntil([&] { return ChildWindows(_pX, _window).size() == 1; }, std::chrono::seconds(15)));
@@ -86,6 +96,35 @@ class JackWindow : public testing::Test {
     return 0;
   }
 
+  // A drag up on the fader of a_nTag, from the middle.
+  void FaderDrag(int a_nTag) {
+    const int x = Layout::ColumnCentreX(Layout::FaderColumn(a_nTag));
+    int y = static_cast<int>(Layout::ValueToY(0.5));
+    PointerTo(_pX, _editor, x, y);
+    ButtonSend(_pX, Button1, true);
+    for (int n = 0; n < 8; ++n) {
+      y -= 8;
+      PointerTo(_pX, _editor, x, y);
+      // At a hand's pace: the editor takes the pointer at the program's idle,
+      // every 33 ms, and a press, moves and release in one idle make no drag.
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    ButtonSend(_pX, Button1, false);
+  }
+
+  void CloseButtonPress() {
+    // As a window manager sends it.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = _window;
+    event.xclient.message_type = XInternAtom(_pX, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(_pX, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(_pX, _window, False, NoEventMask, &event);
+    XSync(_pX, False);
+  }
+
   std::string StatePath() const { return _scratch.Path() + "/config/mavix-graviq/last.txp"; }
 
   CScratchFolder _scratch;
@@ -107,6 +146,8 @@ float StateValue(const std::string& a_rszState, int a_nTag) {
 }  // namespace
 
 TEST_F(JackWindow, FaderDragReachesTheAudioAndTheClosedWindowSavesIt) {
+  ProgramStart();
+  WindowWait();
   XClassHint hint{};
   ASSERT_TRUE(XGetClassHint(_pX, _window, &hint));
   EXPECT_STREQ(hint.res_name, "mavix-graviq");
@@ -117,18 +158,7 @@ TEST_F(JackWindow, FaderDragReachesTheAudioAndTheClosedWindowSavesIt) {
   // Defaults pass the signal unchanged; the drag raises the 1 kHz band.
   const int nTag = Mavix::BandTag(17);
   const float fDefault = Mavix::ParamRowOf(nTag)->fDefault;
-  const int x = Layout::ColumnCentreX(Layout::FaderColumn(nTag));
-  int y = static_cast<int>(Layout::ValueToY(0.5));
-  PointerTo(_pX, _editor, x, y);
-  ButtonSend(_pX, Button1, true);
-  for (int n = 0; n < 8; ++n) {
-    y -= 8;
-    PointerTo(_pX, _editor, x, y);
-    // At a hand's pace: the editor takes the pointer at the program's idle,
-    // every 33 ms, and a press, moves and release in one idle make no drag.
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-  }
-  ButtonSend(_pX, Button1, false);
+  FaderDrag(nTag);
 
   CTestClient client(_pServer->Name());
   ASSERT_TRUE(client.ConnectProgram("mavix"));
@@ -141,16 +171,35 @@ TEST_F(JackWindow, FaderDragReachesTheAudioAndTheClosedWindowSavesIt) {
     bChanged = client.Recorded(0)[i + 256] != vSignal[i] && client.Recorded(0)[i] != vSignal[i];
   EXPECT_TRUE(bChanged) << "the drag did not reach the audio";
 
-  // The close button, as a window manager sends it.
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = _window;
-  event.xclient.message_type = XInternAtom(_pX, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(_pX, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(_pX, _window, False, NoEventMask, &event);
-  XSync(_pX, False);
+  CloseButtonPress();
   EXPECT_EQ(_pProgram->Wait(), 0) << _pProgram->Errors();
   EXPECT_GT(StateValue(TextRead(StatePath()), nTag), fDefault + 0.01f) << TextRead(StatePath());
+}
+
+// The session hears of the change, and that the save it asked for took it;
+// the window's close saves nothing more.
+TEST_F(JackWindow, UnderASessionTheDragMakesItDirtyAndTheSaveClean) {
+  CSessionManager manager;
+  ASSERT_TRUE(manager.Ready());
+  ProgramStart(manager.Url());
+  ASSERT_TRUE(manager.Await("/nsm/server/announce")) << _pProgram->Errors();
+  const std::string szFile = _scratch.Path() + "/session/Mavix Graviq.nTEST.txp";
+  ASSERT_TRUE(manager.Open(_scratch.Path() + "/session/Mavix Graviq.nTEST", "nTEST")) << _pProgram->Errors();
+  ASSERT_TRUE(manager.Await("/nsm/client/is_clean"));
+  WindowWait();
+
+  const int nTag = Mavix::BandTag(17);
+  FaderDrag(nTag);
+  EXPECT_TRUE(manager.Await("/nsm/client/is_dirty")) << _pProgram->Errors();
+  // The fader stays where the drag left it: the save takes that value.
+  ASSERT_TRUE(manager.Send("/nsm/client/save", "", {}));
+  EXPECT_TRUE(manager.Await("/reply", "/nsm/client/save")) << _pProgram->Errors();
+  EXPECT_TRUE(manager.Await("/nsm/client/is_clean"));
+  const std::string szSaved = TextRead(szFile);
+  EXPECT_GT(StateValue(szSaved, nTag), Mavix::ParamRowOf(nTag)->fDefault + 0.01f) << szSaved;
+
+  CloseButtonPress();
+  EXPECT_EQ(_pProgram->Wait(), 0) << _pProgram->Errors();
+  EXPECT_EQ(TextRead(szFile), szSaved);
+  EXPECT_FALSE(std::filesystem::exists(StatePath()));
 }
