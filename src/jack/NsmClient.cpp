@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jack/NsmClient.h"
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
 
 #include "product/ProductConstants.h"
 
@@ -19,6 +23,34 @@ const char* _String(const lo_arg* a_pArg) { return reinterpret_cast<const char*>
 
 // The program says in its own words what went wrong.
 void _Quiet(int, const char*, const char*) {}
+
+bool _IsLoopback(const sockaddr* a_pAddress) {
+  if (a_pAddress->sa_family == AF_INET)
+    return (ntohl(reinterpret_cast<const sockaddr_in*>(a_pAddress)->sin_addr.s_addr) >> 24) == 127;
+  if (a_pAddress->sa_family == AF_INET6) {
+    const in6_addr& r = reinterpret_cast<const sockaddr_in6*>(a_pAddress)->sin6_addr;
+    return IN6_IS_ADDR_LOOPBACK(&r) || (IN6_IS_ADDR_V4MAPPED(&r) && r.s6_addr[12] == 127);
+  }
+  return false;
+}
+
+// The numeric addresses a host name stands for, and whether one is a
+// loopback address.
+std::vector<std::string> _NumericAddresses(const char* a_szHost, bool& a_rbLoopback) {
+  std::vector<std::string> vszHosts;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* pList = nullptr;
+  if (!a_szHost || getaddrinfo(a_szHost, nullptr, &hints, &pList) != 0) return vszHosts;
+  for (const addrinfo* p = pList; p; p = p->ai_next) {
+    char szHost[NI_MAXHOST];
+    if (getnameinfo(p->ai_addr, p->ai_addrlen, szHost, sizeof szHost, nullptr, 0, NI_NUMERICHOST) != 0) continue;
+    vszHosts.emplace_back(szHost);
+    if (_IsLoopback(p->ai_addr)) a_rbLoopback = true;
+  }
+  freeaddrinfo(pList);
+  return vszHosts;
+}
 
 }  // namespace
 
@@ -50,6 +82,26 @@ std::unique_ptr<CNsmClient> CNsmClient::Announce(const std::string& a_rszUrl, co
   return pNsm;
 }
 
+CNsmClient::CNsmClient(lo_server a_server, lo_address a_address) : _server(a_server), _address(a_address) {
+  if (const char* szPort = lo_address_get_port(a_address)) _szManagerPort = szPort;
+  _vszManagerHosts = _NumericAddresses(lo_address_get_hostname(a_address), _bManagerLoopback);
+}
+
+// Anybody who can reach the program's socket could send it requests: only
+// the session manager's are taken.
+bool CNsmClient::_FromManager(lo_message a_message) const {
+  const lo_address source = lo_message_get_source(a_message);
+  const char* szHost = source ? lo_address_get_hostname(source) : nullptr;
+  const char* szPort = source ? lo_address_get_port(source) : nullptr;
+  if (!szHost || !szPort || _szManagerPort != szPort) return false;
+  for (const std::string& rszHost : _vszManagerHosts) {
+    if (rszHost == szHost) return true;
+  }
+  bool bLoopback = false;
+  _NumericAddresses(szHost, bLoopback);
+  return bLoopback && _bManagerLoopback;
+}
+
 CNsmClient::~CNsmClient() {
   lo_server_free(_server);
   lo_address_free(_address);
@@ -78,18 +130,21 @@ void CNsmClient::DirtySet(bool a_bDirty) {
   lo_send_from(_address, _server, LO_TT_IMMEDIATE, a_bDirty ? "/nsm/client/is_dirty" : "/nsm/client/is_clean", "");
 }
 
-int CNsmClient::_OnOpen(const char*, const char*, lo_arg** a_ppArgs, int, lo_message, void* a_pThis) {
+int CNsmClient::_OnOpen(const char*, const char*, lo_arg** a_ppArgs, int, lo_message a_message, void* a_pThis) {
+  if (!static_cast<CNsmClient*>(a_pThis)->_FromManager(a_message)) return 0;
   static_cast<CNsmClient*>(a_pThis)->_dRequests.push_back(
       {eRequest::Open, _String(a_ppArgs[0]), _String(a_ppArgs[1]), _String(a_ppArgs[2])});
   return 0;
 }
 
-int CNsmClient::_OnSave(const char*, const char*, lo_arg**, int, lo_message, void* a_pThis) {
+int CNsmClient::_OnSave(const char*, const char*, lo_arg**, int, lo_message a_message, void* a_pThis) {
+  if (!static_cast<CNsmClient*>(a_pThis)->_FromManager(a_message)) return 0;
   static_cast<CNsmClient*>(a_pThis)->_dRequests.push_back({eRequest::Save, {}, {}, {}});
   return 0;
 }
 
-int CNsmClient::_OnError(const char*, const char*, lo_arg** a_ppArgs, int, lo_message, void* a_pThis) {
+int CNsmClient::_OnError(const char*, const char*, lo_arg** a_ppArgs, int, lo_message a_message, void* a_pThis) {
+  if (!static_cast<CNsmClient*>(a_pThis)->_FromManager(a_message)) return 0;
   if (std::string(_String(a_ppArgs[0])) == "/nsm/server/announce")
     static_cast<CNsmClient*>(a_pThis)->_oszRefusal = _String(a_ppArgs[2]);
   return 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Mavix::Jack {
 
@@ -47,7 +48,9 @@ class CNsmClient {
   void DirtySet(bool a_bDirty);
 
  private:
-  CNsmClient(lo_server a_server, lo_address a_address) : _server(a_server), _address(a_address) {}
+  CNsmClient(lo_server a_server, lo_address a_address);
+  // Whether a message came from the manager's own address and port.
+  bool _FromManager(lo_message a_message) const;
   static int _OnOpen(const char*, const char*, lo_arg** a_ppArgs, int, lo_message, void* a_pThis);
   static int _OnSave(const char*, const char*, lo_arg**, int, lo_message, void* a_pThis);
   static int _OnError(const char*, const char*, lo_arg** a_ppArgs, int, lo_message, void* a_pThis);
@@ -55,6 +58,12 @@ class CNsmClient {
 
   lo_server _server;
   lo_address _address;
+  // The manager's port and numeric addresses, which requests must come from;
+  // with a loopback manager, any loopback address (a manager reached at
+  // 127.0.1.1 may answer from 127.0.0.1).
+  std::string _szManagerPort;
+  std::vector<std::string> _vszManagerHosts;
+  bool _bManagerLoopback = false;
   std::deque<SRequest> _dRequests;
   std::optional<std::string> _oszRefusal;
   std::optional<bool> _obDirty;

@@ -368,6 +368,10 @@ TEST_F(JackProgram, SessionOpensSavesAndQuitsWithoutSaving) {
   ThroughProgramMatches(Reference(SettingText(), {256}), {}, true, "nTEST");
 
   fs::remove(szFile);
+  // Only the manager is heard: a save from another socket is ignored.
+  ASSERT_TRUE(manager.Send("/nsm/client/save", "", {}, true));
+  EXPECT_FALSE(manager.Await("/reply", "/nsm/client/save", std::chrono::milliseconds(500)));
+  EXPECT_FALSE(fs::exists(szFile));
   ASSERT_TRUE(manager.Send("/nsm/client/save", "", {}));
   EXPECT_TRUE(manager.Await("/reply", "/nsm/client/save")) << _pProgram->Errors();
   EXPECT_EQ(TextRead(szFile), SettingText());

@@ -94,7 +94,7 @@ std::optional<std::string> CSessionManager::Open(const std::string& a_rszPath, c
 }
 
 bool CSessionManager::Send(const std::string& a_rszPath, const std::string& a_rszTypes,
-                           const std::vector<std::string>& a_rvszArgs) {
+                           const std::vector<std::string>& a_rvszArgs, bool a_bAsStranger) {
   if (!_bClientKnown || a_rszTypes.size() != a_rvszArgs.size()) return false;
   lo_message message = lo_message_new();
   for (size_t i = 0; i < a_rszTypes.size(); ++i) {
@@ -103,8 +103,11 @@ bool CSessionManager::Send(const std::string& a_rszPath, const std::string& a_rs
   }
   size_t nSize = 0;
   void* pData = lo_message_serialise(message, a_rszPath.c_str(), nullptr, &nSize);
-  const ssize_t nSent =
-      pData ? sendto(_nSocket, pData, nSize, 0, reinterpret_cast<const sockaddr*>(&_client), sizeof _client) : -1;
+  const int nSocket = a_bAsStranger ? socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0) : _nSocket;
+  const ssize_t nSent = pData && nSocket >= 0 ? sendto(nSocket, pData, nSize, 0,
+                                                       reinterpret_cast<const sockaddr*>(&_client), sizeof _client)
+                                              : -1;
+  if (a_bAsStranger && nSocket >= 0) close(nSocket);
   std::free(pData);
   lo_message_free(message);
   return nSent == static_cast<ssize_t>(nSize);

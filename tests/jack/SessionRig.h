@@ -37,8 +37,10 @@ class CSessionManager {
   // Welcomes the client that announced itself and has it open the session
   // files at a_rszPath as a_rszClientId; the message of its reply, or nothing.
   std::optional<std::string> Open(const std::string& a_rszPath, const std::string& a_rszClientId);
-  // Sends to the client; a_rszTypes of 's' and 'i' only.
-  bool Send(const std::string& a_rszPath, const std::string& a_rszTypes, const std::vector<std::string>& a_rvszArgs);
+  // Sends to the client; a_rszTypes of 's' and 'i' only. A stranger sends
+  // from a socket of its own on another port, as anyone on the machine could.
+  bool Send(const std::string& a_rszPath, const std::string& a_rszTypes, const std::vector<std::string>& a_rvszArgs,
+            bool a_bAsStranger = false);
 
  private:
   void _Read(std::chrono::milliseconds a_timeout);
