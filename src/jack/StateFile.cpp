@@ -11,7 +11,7 @@
 #include "engine/PluginDSP.h"
 #include "foundation/AtomicFile.h"
 #include "patch/FXP.h"
-#include "patch/TXPFormat.h"
+#include "patch/CoreState.h"
 #include "patch/TXPReader.h"
 #include "product/ProductConstants.h"
 
@@ -49,10 +49,6 @@ bool _FileRead(const std::string& a_rszPath, std::string& a_rszData, std::string
 
 bool _IsFXP(const std::string& a_rszData) { return a_rszData.rfind("CcnK", 0) == 0; }
 
-void _Apply(CPluginDSP& a_rDSP, const TXP::SPatchReading& a_rReading) {
-  for (const TXP::SParamLine& rLine : a_rReading.vParams) a_rDSP.ParamStore(rLine.nTag, rLine.fValue, false);
-}
-
 }  // namespace
 
 std::string StatePathDefault() {
@@ -79,7 +75,7 @@ std::string PatchFileLoad(CPluginDSP& a_rDSP, const std::string& a_rszPath) {
   if (!reading.bTaken)
     return "cannot load " + a_rszPath + ": " +
            (bFXP ? "not an FXP preset of Mavix Graviq, or a damaged one" : "not a Mavix Graviq patch");
-  _Apply(a_rDSP, reading);
+  TXP::CoreReadingApply(a_rDSP, reading);
   return {};
 }
 
@@ -94,7 +90,7 @@ std::string StateFileRestore(CPluginDSP& a_rDSP, const std::string& a_rszPath) {
     // A garbled state must change nothing: the strict reading takes it whole or not at all.
     const TXP::SPatchReading reading = TXP::PatchRead(StrA(szData), TXP::eStrictness::Strict);
     if (reading.bTaken) {
-      _Apply(a_rDSP, reading);
+      TXP::CoreReadingApply(a_rDSP, reading);
       return {};
     }
     szWhy = "is garbled or not a Mavix Graviq state";
@@ -106,11 +102,7 @@ std::string StateFileRestore(CPluginDSP& a_rDSP, const std::string& a_rszPath) {
   return "the state file " + a_rszPath + " " + szWhy + "; " + szKept + "; starting from the defaults";
 }
 
-std::string StateText(const CPluginDSP& a_rDSP) {
-  StrA szPatch = TXP::OwnHeaderLines(false);
-  szPatch.append(TXP::ParamLines([&](int a_nTag) { return a_rDSP.ParamLoad(a_nTag, false); }));
-  return szPatch;
-}
+std::string StateText(const CPluginDSP& a_rDSP) { return TXP::CoreStateText(a_rDSP); }
 
 std::string StateFileSave(const CPluginDSP& a_rDSP, const std::string& a_rszPath) {
   const fs::path folder = fs::path(a_rszPath).parent_path();

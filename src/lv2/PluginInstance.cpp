@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "engine/params/ParameterModel.h"
-#include "patch/TXPFormat.h"
+#include "patch/CoreState.h"
 #include "patch/TXPReader.h"
 
 namespace Mavix::LV2 {
@@ -124,8 +124,7 @@ void CPluginInstance::Run(uint32_t a_nFrames) {
 // from the ports, to three decimals; the host saves the exact port values
 // beside it.
 LV2_State_Status CPluginInstance::StateSave(LV2_State_Store_Function a_fnStore, LV2_State_Handle a_hState) {
-  StrA szPatch = TXP::OwnHeaderLines(false);
-  szPatch.append(TXP::ParamLines([this](int a_nTag) { return _dsp.ParamLoad(a_nTag, false); }));
+  const StrA szPatch = TXP::CoreStateText(_dsp);
   return a_fnStore(a_hState, _uridPatchKey, szPatch.c_str(), szPatch.size() + 1, _uridString,
                    LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
@@ -153,7 +152,7 @@ LV2_State_Status CPluginInstance::StateRestore(LV2_State_Retrieve_Function a_fnR
     lv2_log_error(&_logger, "Mavix Graviq: the saved patch is garbled or not ours; nothing restored\n");
     return LV2_STATE_ERR_UNKNOWN;
   }
-  for (const TXP::SParamLine& rLine : reading.vParams) _dsp.ParamStore(rLine.nTag, rLine.fValue, false);
+  TXP::CoreReadingApply(_dsp, reading);
   _PortsRetake();
   return LV2_STATE_SUCCESS;
 }
