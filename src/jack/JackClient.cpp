@@ -85,7 +85,6 @@ CJackClient::~CJackClient() {
   jack_client_close(_pClient);
 }
 
-
 std::string CJackClient::Activate() {
   if (jack_activate(_pClient) != 0) return "the JACK server refused to activate the client";
   _bActive = true;
