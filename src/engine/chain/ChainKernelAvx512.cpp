@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The group kernel for AVX-512F: four sections of both channels per vector.
 #include <cfloat>
+#include <cstdint>
 
 #include <immintrin.h>
 
@@ -38,6 +39,15 @@ struct TAvx512 {
     return _mm512_mask_cvt_roundps_pd(a, m, _mm512_maskz_cvtpd_ps(0xFF, a), _MM_FROUND_NO_EXC);
   }
   static M MaskFromBits(unsigned a_n) { return static_cast<M>(a_n); }
+  // A mask read where it is used, in every step, with one instruction: held
+  // from step to step, GCC 12 keeps the masks of a wide group on the stack
+  // and moves each through a general register (two instructions, and
+  // registers the step needs).
+  static M MaskLoad(const std::uint8_t& a_r) {
+    M m;
+    asm("kmovb %1, %0" : "=Yk"(m) : "m"(a_r));
+    return m;
+  }
   // b where the mask is set, else a.
   static V Select(M m, V a, V b) { return _mm512_mask_mov_pd(a, m, b); }
   static V Flush(V a, M m) {
@@ -52,9 +62,12 @@ struct TAvx512 {
   static M Active(V d, V n) {
     return _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(d, _mm512_setzero_pd(), _CMP_GE_OQ), d, n, _CMP_LT_OQ);
   }
+  // The pair in every quarter, then y moved up by two lanes over it: no index
+  // vector, which would take a register.
   static V ShiftIn(V a_y, const double* a_pPair) {
-    const __m512i idx = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 9, 8);
-    return _mm512_permutex2var_pd(a_y, idx, _mm512_castpd128_pd512(_mm_loadu_pd(a_pPair)));
+    const __m512 vPair = _mm512_maskz_broadcast_f32x4(0xFFFF, _mm_castpd_ps(_mm_loadu_pd(a_pPair)));
+    return _mm512_castsi512_pd(
+        _mm512_maskz_alignr_epi64(0xFF, _mm512_castpd_si512(a_y), _mm512_castps_si512(vPair), 6));
   }
 };
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cstdint>
 #include <utility>
 
 #include "engine/chain/ChainKernel.h"
@@ -28,6 +29,16 @@ template <int N, class F>
   }(std::make_integer_sequence<int, N>{});
 }
 
+// Which vectors test their flags in every step: all of them (MIXED), none
+// (UNIFORM: every section of the group rounds its input and none has an
+// alternating term, a group of bands), or only the EDGE_VECTORS first and
+// last ones, where the cascades before and after the bands sit when one group
+// holds the whole chain (the vectors between them are uniform). Every test
+// left out saves more than the flags' work: with all nine vectors of the 2x
+// chain testing, their masks and words no longer fit the registers and are
+// loaded in every step.
+inline constexpr int MIXED = -1, UNIFORM = 0, EDGE_VECTORS = 2;
+
 template <class T, int NV>
 struct SGroupLayout {
   static constexpr int W = T::W;
@@ -40,12 +51,15 @@ struct SGroupLayout {
   alignas(64) double afAltEven[NV][W], afAltOdd[NV][W];
   alignas(64) double afPosition[NV][W];
   alignas(64) double afS1[NV][W], afS2[NV][W];
-  unsigned anRound[NV], anFlush[NV], anAlt[NV];
+  // A bit per lane.
+  std::uint8_t anRound[NV], anFlush[NV], anAlt[NV];
 
   // Whether every section rounds its input and none has an alternating term.
   bool bUniform;
   // Whether every vector has a section that rounds its input.
   bool bEveryVectorRounds;
+  // Whether the vectors between the EDGE_VECTORS first and last are uniform.
+  bool bMiddleUniform;
 
   // What stays while the sections stay: places, flags, and the coefficients
   // (zero in lanes past the group's end).
@@ -75,6 +89,9 @@ struct SGroupLayout {
     }
     bEveryVectorRounds = true;
     for (int j = 0; j < NV; ++j) bEveryVectorRounds = bEveryVectorRounds && anRound[j] != 0;
+    bMiddleUniform = true;
+    for (int j = EDGE_VECTORS; j < NV - EDGE_VECTORS; ++j)
+      bMiddleUniform = bMiddleUniform && anRound[j] == (1u << W) - 1u && anAlt[j] == 0;
     CoefficientsPrepare(a_rJob);
   }
 
@@ -130,15 +147,15 @@ struct SGroupLayout {
   }
 };
 
-// Uniform: every section of the group rounds its input and none has an
-// alternating term (a group of bands), which saves the masks and the adds.
-// EveryVectorRounds (with merge-masking): no vector skips the rounding, which
-// saves the tests of the flags in every step.
-template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = false>
+// EveryVectorRounds (with merge-masking): no vector that tests skips the
+// rounding, which saves the tests of the rounding flags.
+template <class T, int NV, bool Exact, int Tested, bool EveryVectorRounds = false>
 [[gnu::noinline]] void _GroupRun(const SGroupJob& a_rJob, SGroupLayout<T, NV>& L) {
+  static_assert(Tested == MIXED || 2 * Tested <= NV);
   using V = typename T::V;
   using M = typename T::M;
   constexpr int W = T::W;
+  static_assert(W <= 8);
   L.BlockLoad(a_rJob);
 
   const int P = a_rJob.nSections;
@@ -190,11 +207,12 @@ template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = fa
     V yLast;
     _Unroll<NV>([&](auto J) __attribute__((always_inline)) {
       constexpr int j = NV - 1 - decltype(J)::value;
+      constexpr bool bTested = Tested == MIXED || j < Tested || j >= NV - Tested;
       V x;
-      if constexpr (Uniform) {
+      if constexpr (!bTested) {
         x = T::Round(X[j]);
       } else if constexpr (T::MERGE_MASKING) {
-        x = !EveryVectorRounds && (nRounding & (1u << j)) == 0 ? X[j] : T::RoundWhere(aRound[j], X[j]);
+        x = !EveryVectorRounds && (nRounding & (1u << j)) == 0 ? X[j] : T::RoundWhere(T::MaskLoad(L.anRound[j]), X[j]);
       } else {
         // A vector of sections that all round, or that none does, needs no
         // blend; the branches go the same way in every step.
@@ -211,7 +229,7 @@ template <class T, int NV, bool Exact, bool Uniform, bool EveryVectorRounds = fa
       const V a2s2 = T::Mul(T::Load(L.afA2[j]), S2[j]);
       const V b2s2 = T::Mul(T::Load(L.afB2[j]), S2[j]);
       V w = T::Sub(T::Sub(x, T::Mul(T::Load(L.afA1[j]), s1)), a2s2);
-      if constexpr (!Uniform) {
+      if constexpr (bTested) {
         if (nAlternating & (1u << j)) w = T::Add(w, T::Load(afAlt[j]));
       }
       if constexpr (Exact) w = T::Flush(w, aFlush[j]);
@@ -285,13 +303,20 @@ void _GroupDispatch(const SGroupJob& a_rJob) {
   else if (a_rJob.eArrange == ePrepare::Coefficients)
     L.CoefficientsPrepare(a_rJob);
   if (a_rJob.bExact)
-    _GroupRun<T, NV, true, false>(a_rJob, L);
+    _GroupRun<T, NV, true, MIXED>(a_rJob, L);
   else if (L.bUniform)
-    _GroupRun<T, NV, false, true>(a_rJob, L);
-  else if (T::MERGE_MASKING && L.bEveryVectorRounds)
-    _GroupRun<T, NV, false, false, T::MERGE_MASKING>(a_rJob, L);
+    _GroupRun<T, NV, false, UNIFORM>(a_rJob, L);
+  else if constexpr (T::MERGE_MASKING && NV > 2 * EDGE_VECTORS + 1) {
+    if (L.bMiddleUniform && L.bEveryVectorRounds)
+      _GroupRun<T, NV, false, EDGE_VECTORS, true>(a_rJob, L);
+    else if (L.bEveryVectorRounds)
+      _GroupRun<T, NV, false, MIXED, true>(a_rJob, L);
+    else
+      _GroupRun<T, NV, false, MIXED>(a_rJob, L);
+  } else if (T::MERGE_MASKING && L.bEveryVectorRounds)
+    _GroupRun<T, NV, false, MIXED, T::MERGE_MASKING>(a_rJob, L);
   else
-    _GroupRun<T, NV, false, false>(a_rJob, L);
+    _GroupRun<T, NV, false, MIXED>(a_rJob, L);
 }
 
 }  // namespace
