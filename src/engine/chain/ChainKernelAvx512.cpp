@@ -87,9 +87,8 @@ namespace {
 // time). On a Zen 5 EPYC the 2x chain ran at 0.15 ns per section and
 // channel-sample so, against 0.21 as two groups of 18, whose steps of five
 // vectors wait on the latency of one section rather than on the multiply
-// pipes. (valignq with a broadcast pair instead of the permute, which saves
-// its index register, made the short High Quality groups 2 % slower and the
-// 2x chain no faster.)
+// pipes; 0.135 once only the cascades' four vectors test their flags and
+// the input goes in without an index register.
 constexpr int k_nVectorsMax = 9;
 }
 

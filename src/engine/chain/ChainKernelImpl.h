@@ -29,15 +29,14 @@ template <int N, class F>
   }(std::make_integer_sequence<int, N>{});
 }
 
-// Which vectors test their flags in every step: all of them (MIXED), none
-// (UNIFORM: every section of the group rounds its input and none has an
-// alternating term, a group of bands), or only the EDGE_VECTORS first and
-// last ones, where the cascades before and after the bands sit when one group
-// holds the whole chain (the vectors between them are uniform). Every test
-// left out saves more than the flags' work: with all nine vectors of the 2x
-// chain testing, their masks and words no longer fit the registers and are
-// loaded in every step.
-inline constexpr int MIXED = -1, UNIFORM = 0, EDGE_VECTORS = 2;
+// The vectors that test their flags in every step, bit j for vector j: all
+// of them (EVERY_VECTOR), none (a group of bands: every section rounds its
+// input and none has an alternating term), or a few, as when one group holds
+// the whole chain and the cascades before and after the bands sit in two
+// vectors each. Every test left out saves more than the flags' work: with
+// all nine vectors of the 2x chain testing, their masks and words no longer
+// fit the registers and are loaded in every step.
+inline constexpr unsigned EVERY_VECTOR = ~0u;
 
 template <class T, int NV>
 struct SGroupLayout {
@@ -54,17 +53,15 @@ struct SGroupLayout {
   // A bit per lane.
   std::uint8_t anRound[NV], anFlush[NV], anAlt[NV];
 
-  // Whether every section rounds its input and none has an alternating term.
-  bool bUniform;
+  // Bit j: vector j has a lane that does not round its input or that adds
+  // an alternating term.
+  unsigned nMixedVectors;
   // Whether every vector has a section that rounds its input.
   bool bEveryVectorRounds;
-  // Whether the vectors between the EDGE_VECTORS first and last are uniform.
-  bool bMiddleUniform;
 
   // What stays while the sections stay: places, flags, and the coefficients
   // (zero in lanes past the group's end).
   void Prepare(const SGroupJob& a_rJob) {
-    bUniform = true;
     for (int j = 0; j < NV; ++j) {
       anRound[j] = anFlush[j] = anAlt[j] = 0;
       for (int q = 0; q < S; ++q) {
@@ -83,15 +80,13 @@ struct SGroupLayout {
           if (bReal ? s.bRoundIn : a_rJob.pSections[j].bRoundIn) anRound[j] |= 1u << l;
           if (bReal && s.bFlush) anFlush[j] |= 1u << l;
           if (bReal && s.bAlternating) anAlt[j] |= 1u << l;
-          if (bReal) bUniform = bUniform && s.bRoundIn && !s.bAlternating;
         }
       }
     }
     bEveryVectorRounds = true;
     for (int j = 0; j < NV; ++j) bEveryVectorRounds = bEveryVectorRounds && anRound[j] != 0;
-    bMiddleUniform = true;
-    for (int j = EDGE_VECTORS; j < NV - EDGE_VECTORS; ++j)
-      bMiddleUniform = bMiddleUniform && anRound[j] == (1u << W) - 1u && anAlt[j] == 0;
+    nMixedVectors = 0;
+    for (int j = 0; j < NV; ++j) nMixedVectors |= anRound[j] != (1u << W) - 1u || anAlt[j] != 0 ? 1u << j : 0u;
     CoefficientsPrepare(a_rJob);
   }
 
@@ -147,11 +142,12 @@ struct SGroupLayout {
   }
 };
 
-// EveryVectorRounds (with merge-masking): no vector that tests skips the
-// rounding, which saves the tests of the rounding flags.
-template <class T, int NV, bool Exact, int Tested, bool EveryVectorRounds = false>
+// Tested: the vectors that test their flags in every step (the others round
+// every lane and add no term). EveryVectorRounds (with merge-masking): no
+// vector that tests skips the rounding, which saves the tests of the
+// rounding flags.
+template <class T, int NV, bool Exact, unsigned Tested, bool EveryVectorRounds = false>
 [[gnu::noinline]] void _GroupRun(const SGroupJob& a_rJob, SGroupLayout<T, NV>& L) {
-  static_assert(Tested == MIXED || 2 * Tested <= NV);
   using V = typename T::V;
   using M = typename T::M;
   constexpr int W = T::W;
@@ -207,7 +203,7 @@ template <class T, int NV, bool Exact, int Tested, bool EveryVectorRounds = fals
     V yLast;
     _Unroll<NV>([&](auto J) __attribute__((always_inline)) {
       constexpr int j = NV - 1 - decltype(J)::value;
-      constexpr bool bTested = Tested == MIXED || j < Tested || j >= NV - Tested;
+      constexpr bool bTested = (Tested >> j) & 1u;
       V x;
       if constexpr (!bTested) {
         x = T::Round(X[j]);
@@ -289,6 +285,23 @@ template <class T, int NV, bool Exact, int Tested, bool EveryVectorRounds = fals
   L.StatesStore(a_rJob);
 }
 
+// A group that holds the whole chain has the up filter's cascade in its
+// first two vectors and the down filter's in the two before those whose last
+// slot is empty (EmptyLast of them, as the group is 0 to 3 sections short of
+// full). When every other vector is uniform, only those four test their
+// flags. In groups of fewer than six vectors that would save little.
+inline constexpr int k_nEdgeGroupVectorsMin = 6;
+template <class T, int NV, int EmptyLast = 0>
+bool _EdgesRun(const SGroupJob& a_rJob, SGroupLayout<T, NV>& L) {
+  constexpr unsigned k_nEdges = 0b11u | (0b11u << (NV - 2 - EmptyLast));
+  if ((L.nMixedVectors & ~k_nEdges) == 0) {
+    _GroupRun<T, NV, false, k_nEdges, true>(a_rJob, L);
+    return true;
+  }
+  if constexpr (EmptyLast + 1 < T::W / 2) return _EdgesRun<T, NV, EmptyLast + 1>(a_rJob, L);
+  return false;
+}
+
 template <class T, int NV>
 void _GroupDispatch(const SGroupJob& a_rJob) {
   constexpr int S = T::W / 2;
@@ -303,20 +316,17 @@ void _GroupDispatch(const SGroupJob& a_rJob) {
   else if (a_rJob.eArrange == ePrepare::Coefficients)
     L.CoefficientsPrepare(a_rJob);
   if (a_rJob.bExact)
-    _GroupRun<T, NV, true, MIXED>(a_rJob, L);
-  else if (L.bUniform)
-    _GroupRun<T, NV, false, UNIFORM>(a_rJob, L);
-  else if constexpr (T::MERGE_MASKING && NV > 2 * EDGE_VECTORS + 1) {
-    if (L.bMiddleUniform && L.bEveryVectorRounds)
-      _GroupRun<T, NV, false, EDGE_VECTORS, true>(a_rJob, L);
-    else if (L.bEveryVectorRounds)
-      _GroupRun<T, NV, false, MIXED, true>(a_rJob, L);
-    else
-      _GroupRun<T, NV, false, MIXED>(a_rJob, L);
-  } else if (T::MERGE_MASKING && L.bEveryVectorRounds)
-    _GroupRun<T, NV, false, MIXED, T::MERGE_MASKING>(a_rJob, L);
-  else
-    _GroupRun<T, NV, false, MIXED>(a_rJob, L);
+    _GroupRun<T, NV, true, EVERY_VECTOR>(a_rJob, L);
+  else if (L.nMixedVectors == 0)
+    _GroupRun<T, NV, false, 0>(a_rJob, L);
+  else if (T::MERGE_MASKING && L.bEveryVectorRounds) {
+    if constexpr (T::MERGE_MASKING && NV >= k_nEdgeGroupVectorsMin) {
+      if (_EdgesRun<T, NV>(a_rJob, L)) return;
+    }
+    _GroupRun<T, NV, false, EVERY_VECTOR, T::MERGE_MASKING>(a_rJob, L);
+  } else {
+    _GroupRun<T, NV, false, EVERY_VECTOR>(a_rJob, L);
+  }
 }
 
 }  // namespace
